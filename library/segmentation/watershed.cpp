@@ -5,10 +5,19 @@
 // pixel; the basins then grow level by level from a queue of 256 FIFOs, one
 // per grey level, each pixel once: linear in the number of pixels.
 // Neighbourhoods are the eight surrounding pixels throughout.
+//
+// Memory: the work needs 8 bytes a pixel (label, level and a link for the
+// list that holds a plateau being searched), which is the size of a double, so
+// it is kept in the buffer of the bounds result until that result is written
+// over it row by row. The smoothing runs on a band of three rows. The labels
+// result may be the input image itself: each plane of the input is read
+// before its labels are written.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "../core/helpers.h"
@@ -17,19 +26,21 @@
 namespace {
 
 // A pixel's label, or its state before it has one.
-constexpr int32_t kOutside = -1;  // the frame around a plane
 constexpr int32_t kUnset = 0;
 constexpr int32_t kQueued = -2;   // waiting in the flooding queue
 constexpr int32_t kVisited = -3;  // on a plateau already found not to be a minimum
+constexpr int32_t kMaxLabel = (1 << 23) - 1;  // basins beyond it share this label
 
-// Label and level in one 32-bit word, so that a pixel's neighbours are few
-// cache lines. Basins beyond kMaxLabel share that label.
-struct Px {
+// The work word of one pixel: label and level, and the next pixel of the
+// plateau being searched that holds this one. may_alias:
+// the words live in a buffer of doubles.
+template <class Index>
+struct __attribute__((may_alias)) Cell {
   int32_t label : 24;
   uint32_t level : 8;
+  Index next;
 };
-static_assert(sizeof(Px) == 4, "one word per pixel");
-constexpr int32_t kMaxLabel = (1 << 23) - 1;
+static_assert(sizeof(Cell<uint32_t>) == sizeof(double), "the work word fits a double");
 
 // Rounds to the nearest level (half up); levels outside 0..255 are clamped
 // to the nearest end and NaN counts as 0.
@@ -38,99 +49,248 @@ inline uint32_t level_of(double v) {
   return static_cast<uint32_t>(r >= 0.0 ? (r <= 255.0 ? r : 255.0) : 0.0);
 }
 
-// Pixel indices, one FIFO per grey level; the lowest non-empty level is served first.
+// The 3x3 mean of three rows at x (the low-pass filter's sum, in its order).
+inline double mean9(const double* a, const double* b, const double* c, size_t x) {
+  return (a[x - 1] + a[x] + a[x + 1] + b[x - 1] + b[x] + b[x + 1] + c[x - 1] + c[x] + c[x + 1]) / 9.0;
+}
+
+// One FIFO of pixel indices per grey level, the lowest non-empty level
+// served first. Each FIFO is a list of chunks of kChunk indices, taken from
+// a shared pool as it grows and given back as it is read out, so the queue
+// holds little more than the pixels waiting in it; reading a chunk in order
+// lets the caller look a few pixels ahead (ahead()) to fetch their memory
+// early.
 template <class Index>
 class LevelQueue {
  public:
-  void push(size_t p, int level) {
-    fifo_[level].push_back(static_cast<Index>(p));
+  static constexpr size_t kChunk = 1024;
+  static constexpr size_t kAhead = 16;
+
+  void push(Index p, uint32_t level) {
+    Fifo& f = fifo_[level];
+    if (!f.tail || f.tail_pos == kChunk) {
+      Chunk* c = take();
+      if (f.tail) f.tail->next = c;
+      else f.head = c, f.head_pos = 0;
+      f.tail = c, f.tail_pos = 0;
+    }
+    f.tail->item[f.tail_pos++] = p;
     level_ = std::min(level_, level);
   }
-  bool pop(size_t& p) {
-    for (; level_ < 256; ++level_)
-      if (head_[level_] < fifo_[level_].size()) {
-        p = fifo_[level_][head_[level_]++];
-        return true;
+  bool pop(Index& p) {
+    for (; level_ < 256; ++level_) {
+      Fifo& f = fifo_[level_];
+      if (!f.head) continue;
+      if (f.head == f.tail && f.head_pos == f.tail_pos) {  // read out
+        give(f.head);
+        f.head = f.tail = nullptr;
+        continue;
       }
+      if (f.head_pos == kChunk) {  // the next chunk holds the rest
+        Chunk* c = f.head;
+        f.head = c->next, f.head_pos = 0;
+        give(c);
+      }
+      p = f.head->item[f.head_pos++];
+      return true;
+    }
     return false;
   }
-  int level() const { return level_; }
+  // The pixel kAhead places behind the one last popped at the current
+  // level, if it is in the same chunk; else nothing.
+  const Index* ahead() const {
+    const Fifo& f = fifo_[level_];
+    const size_t i = f.head_pos + kAhead;
+    return i < (f.head == f.tail ? f.tail_pos : kChunk) ? &f.head->item[i] : nullptr;
+  }
+  uint32_t level() const { return level_; }
 
  private:
-  std::array<std::vector<Index>, 256> fifo_;
-  std::array<size_t, 256> head_{};
-  int level_ = 0;
+  struct Chunk {
+    Index item[kChunk];
+    Chunk* next;
+  };
+  struct Fifo {
+    Chunk *head = nullptr, *tail = nullptr;
+    size_t head_pos = 0, tail_pos = 0;
+  };
+  Chunk* take() {
+    if (free_.empty()) {
+      pool_.push_back(std::make_unique<Chunk>());
+      return pool_.back().get();
+    }
+    Chunk* c = free_.back();
+    free_.pop_back();
+    return c;
+  }
+  void give(Chunk* c) { free_.push_back(c); }
+
+  Fifo fifo_[256];
+  uint32_t level_ = 0;
+  std::vector<std::unique_ptr<Chunk>> pool_;
+  std::vector<Chunk*> free_;
 };
 
-// One plane padded with a frame of kOutside, (w + 2) x (h + 2) pixels.
-struct Plane {
-  size_t w, h, pw;
-  std::vector<Px> px;
-  ptrdiff_t nb[8];
-};
+// One w x h plane flooded in its work words.
+template <class Index>
+class Plane {
+ public:
+  using C = Cell<Index>;
+  static constexpr Index kNil = std::numeric_limits<Index>::max();
 
-// Numbers the regional minima, each of its pixels taking the basin's label.
-void label_minima(Plane& P) {
-  std::vector<size_t> plateau;
-  int32_t basins = 0;
-  for (size_t y = 1; y <= P.h; ++y)
-    for (size_t x = 1; x <= P.w; ++x) {
-      const size_t s = y * P.pw + x;
-      if (P.px[s].label != kUnset) continue;
-      const uint32_t v = P.px[s].level;
+  Plane(C* cells, size_t w, size_t h) : c_(cells), w_(w), h_(h) {
+    const ptrdiff_t s = static_cast<ptrdiff_t>(w);
+    const ptrdiff_t off[8] = {-s - 1, -s, -s + 1, -1, 1, s - 1, s, s + 1};
+    std::copy(off, off + 8, off_);
+    // Exact division by w of any 32-bit index by one multiplication.
+    inverse_w_ = w > 1 ? UINT64_MAX / w + 1 : 0;
+  }
+
+  // Levels of the twice smoothed, twice rounded plane src; the frame of
+  // each smoothing is 0, as the low-pass filter leaves it.
+  void set_levels(const double* src) {
+    const size_t w = w_, h = h_;
+    for (size_t i = 0; i < w * h; ++i) c_[i].label = kUnset, c_[i].level = 0;
+    if (w < 3 || h < 3) return;
+    // Ring of three rows of the first smoothing, rounded.
+    std::vector<double> ring(3 * w, 0.0);
+    auto first = [&](size_t y) {
+      double* r = ring.data() + (y % 3) * w;
+      if (y == 0 || y + 1 == h) return std::fill(r, r + w, 0.0);
+      const double *a = src + (y - 1) * w, *b = a + w, *c = b + w;
+      r[0] = r[w - 1] = 0.0;
+      for (size_t x = 1; x + 1 < w; ++x) r[x] = std::floor(mean9(a, b, c, x) + 0.5);
+    };
+    first(0);
+    first(1);
+    for (size_t y = 1; y + 1 < h; ++y) {
+      first(y + 1);
+      const double *a = ring.data() + ((y - 1) % 3) * w, *b = ring.data() + (y % 3) * w,
+                   *c = ring.data() + ((y + 1) % 3) * w;
+      C* row = c_ + y * w;
+      for (size_t x = 1; x + 1 < w; ++x) row[x].level = level_of(mean9(a, b, c, x));
+    }
+  }
+
+  // Numbers the regional minima, each of its pixels taking the basin's label.
+  void label_minima() {
+    int32_t basins = 0;
+    for (size_t s = 0; s < w_ * h_; ++s) {
+      if (c_[s].label != kUnset) continue;
+      const uint32_t v = c_[s].level;
       bool minimum = true;
-      plateau.assign(1, s);
-      P.px[s].label = kVisited;
-      for (size_t i = 0; i < plateau.size(); ++i)
-        for (ptrdiff_t d : P.nb) {
-          Px& q = P.px[plateau[i] + d];
-          if (q.label == kOutside) continue;
-          if (q.level < v) minimum = false;
-          else if (q.level == v && q.label == kUnset) q.label = kVisited, plateau.push_back(plateau[i] + d);
-        }
+      // The plateau of s, searched breadth first as a list through next.
+      c_[s].label = kVisited, c_[s].next = kNil;
+      size_t tail = s;
+      for (size_t p = s; p != kNil; p = c_[p].next)
+        around(p, [&](size_t q) {
+          if (c_[q].level < v) minimum = false;
+          else if (c_[q].level == v && c_[q].label == kUnset)
+            c_[q].label = kVisited, c_[q].next = kNil, c_[tail].next = static_cast<Index>(q), tail = q;
+        });
       if (!minimum) continue;
       basins = std::min(basins + 1, kMaxLabel);
-      for (size_t p : plateau) P.px[p].label = basins;
+      for (size_t p = s; p != kNil; p = c_[p].next) c_[p].label = basins;
     }
-  for (Px& q : P.px) q.label = q.label == kVisited ? kUnset : q.label;
-}
-
-// Floods from the basins: each pixel, taken in order of level (never below
-// the level being flooded) and first come first served within a level, joins
-// the largest label among its labelled neighbours, so a pixel where basins
-// meet goes to the larger label.
-template <class Index>
-void flood(Plane& P) {
-  LevelQueue<Index> queue;
-  auto enqueue_neighbours = [&](size_t p, int floor_level) {
-    for (ptrdiff_t d : P.nb) {
-      Px& q = P.px[p + d];
-      if (q.label != kUnset) continue;
-      q.label = kQueued;
-      queue.push(p + d, std::max(static_cast<int>(q.level), floor_level));
-    }
-  };
-  for (size_t y = 1; y <= P.h; ++y)
-    for (size_t x = 1; x <= P.w; ++x) {
-      const size_t p = y * P.pw + x;
-      if (P.px[p].label > 0) enqueue_neighbours(p, 0);
-    }
-  size_t p;
-  while (queue.pop(p)) {
-    // One look at each neighbour: a label to join, or an unset pixel to queue.
-    int32_t best = kUnset;
-    const int level = queue.level();
-    for (ptrdiff_t d : P.nb) {
-      Px& q = P.px[p + d];
-      const int32_t l = q.label;
-      best = std::max(best, l);
-      if (l == kUnset) {
-        q.label = kQueued;
-        queue.push(p + d, std::max(static_cast<int>(q.level), level));
-      }
-    }
-    P.px[p].label = best;  // > 0: p was queued by a labelled neighbour
+    for (size_t i = 0; i < w_ * h_; ++i) c_[i].label = c_[i].label == kVisited ? kUnset : c_[i].label;
   }
+
+  // Floods from the basins: each pixel, taken in order of level (never below
+  // the level being flooded) and first come first served within a level,
+  // joins the largest label among its labelled neighbours, so a pixel where
+  // basins meet goes to the larger label.
+  void flood() {
+    LevelQueue<Index> queue;
+    for (size_t p = 0; p < w_ * h_; ++p)
+      if (c_[p].label > 0)
+        around(p, [&](size_t q) {
+          if (c_[q].label == kUnset) c_[q].label = kQueued, queue.push(static_cast<Index>(q), c_[q].level);
+        });
+    Index p;
+    while (queue.pop(p)) {
+      // The rows of a pixel a few places on in the queue, fetched ahead.
+      if (const Index* next = queue.ahead()) {
+        const C* n = c_ + *next;
+        __builtin_prefetch(n - w_), __builtin_prefetch(n, 1), __builtin_prefetch(n + w_);
+      }
+      // One look at each neighbour: a label to join, or an unset pixel to queue.
+      int32_t best = kUnset;
+      const uint32_t level = queue.level();
+      around(p, [&](size_t q) {
+        const int32_t l = c_[q].label;
+        best = std::max(best, l);
+        if (l == kUnset) c_[q].label = kQueued, queue.push(static_cast<Index>(q), std::max<uint32_t>(c_[q].level, level));
+      });
+      c_[p].label = best;  // > 0: p was queued by a labelled neighbour
+    }
+  }
+
+  // Writes the labels (clamped to 255) to lo and the bounds (255 where a
+  // neighbour has a smaller label) to bo, row by row; bo may be the work
+  // words' own buffer, as the labels of the row above are kept aside before
+  // their words are written over.
+  void write(double* lo, double* bo) {
+    const size_t w = w_;
+    std::vector<int32_t> rows(3 * w);
+    int32_t *above = rows.data(), *mid = above + w, *below = mid + w;
+    auto labels_of = [&](size_t y, int32_t* to) {
+      for (size_t x = 0; x < w; ++x) to[x] = c_[y * w + x].label;
+    };
+    labels_of(0, mid);
+    for (size_t y = 0; y < h_; ++y) {
+      const bool up = y > 0, down = y + 1 < h_;
+      if (down) labels_of(y + 1, below);
+      double* l = lo + y * w;
+      double* b = bo + y * w;
+      for (size_t x = 0; x < w; ++x) {
+        const int32_t v = mid[x];
+        const size_t x0 = x > 0 ? x - 1 : x, x1 = x + 1 < w ? x + 1 : x;
+        bool edge = false;
+        for (size_t i = x0; i <= x1; ++i)
+          edge |= (up && above[i] < v) | (i != x && mid[i] < v) | (down && below[i] < v);
+        l[x] = std::min(v, 255);
+        const double e = edge ? 255.0 : 0.0;
+        std::memcpy(b + x, &e, sizeof e);
+      }
+      std::swap(above, mid);
+      std::swap(mid, below);
+    }
+  }
+
+ private:
+  // Calls f(q) for the neighbours q of p inside the plane, in raster order.
+  template <class F>
+  void around(size_t p, F f) const {
+    const size_t y = row_of(p), x = p - y * w_;
+    if (x - 1 < w_ - 2 && y - 1 < h_ - 2) {  // unsigned: false on the frame
+      for (ptrdiff_t o : off_) f(p + o);
+      return;
+    }
+    for (int k = 0; k < 8; ++k) {
+      const int dx = k < 3 ? k - 1 : k > 4 ? k - 6 : (k == 3 ? -1 : 1), dy = k < 3 ? -1 : k > 4 ? 1 : 0;
+      if ((dx < 0 && x == 0) || (dx > 0 && x + 1 == w_) || (dy < 0 && y == 0) || (dy > 0 && y + 1 == h_)) continue;
+      f(p + off_[k]);
+    }
+  }
+  size_t row_of(size_t p) const {
+    if (sizeof(Index) > 4) return p / w_;
+    if (w_ == 1) return p;  // 2^64 / 1 does not fit the multiplier
+    return static_cast<size_t>((static_cast<unsigned __int128>(inverse_w_) * p) >> 64);
+  }
+
+  C* c_;
+  size_t w_, h_;
+  ptrdiff_t off_[8];
+  uint64_t inverse_w_;
+};
+
+template <class Index>
+void watershed_plane(const double* src, double* lo, double* bo, Cell<Index>* cells, size_t w, size_t h) {
+  Plane<Index> P(cells, w, h);
+  P.set_levels(src);
+  P.label_minima();
+  P.flood();
+  P.write(lo, bo);
 }
 
 }  // namespace
@@ -138,42 +298,26 @@ void flood(Plane& P) {
 // Labels above 255 are written as 255; the boundaries are found on the labels
 // themselves, so two regions whose labels both clamp to 255 are still parted.
 ZEL_API void WatershedFun(const CImg<double>& in, CImg<double>& labels, CImg<double>& bounds) {
-  CImg<double> smooth, twice, lab, bnd;
-  LowPassFun(in, smooth);
-  double* s = smooth.data();
-  for (size_t i = 0; i < smooth.size(); ++i) s[i] = std::floor(s[i] + 0.5);
-  LowPassFun(smooth, twice);
-  smooth.assign();
-  zel::assign_checked(lab, in.width(), in.height(), in.depth(), in.spectrum());
-  zel::assign_checked(bnd, in.width(), in.height(), in.depth(), in.spectrum());
-  Plane P;
-  P.w = static_cast<size_t>(in.width()), P.h = static_cast<size_t>(in.height()), P.pw = P.w + 2;
-  const ptrdiff_t pw = static_cast<ptrdiff_t>(P.pw);
-  const ptrdiff_t nb[8] = {-pw - 1, -pw, -pw + 1, -1, 1, pw - 1, pw, pw + 1};
-  std::copy(nb, nb + 8, P.nb);
-  for (int c = 0; c < lab.spectrum(); ++c)
-    for (int z = 0; z < lab.depth(); ++z) {
-      const double* src = zel::plane_at(twice, z, c);
-      P.px.assign(P.pw * (P.h + 2), Px{kOutside, 0});
-      for (size_t y = 0; y < P.h; ++y) {
-        Px* row = P.px.data() + (y + 1) * P.pw + 1;
-        for (size_t x = 0; x < P.w; ++x) row[x] = Px{kUnset, level_of(src[y * P.w + x])};
-      }
-      label_minima(P);
-      if (P.px.size() <= UINT32_MAX) flood<uint32_t>(P);
-      else flood<size_t>(P);
-      double* lo = zel::plane_at(lab, z, c);
-      double* bo = zel::plane_at(bnd, z, c);
-      for (size_t y = 0; y < P.h; ++y)
-        for (size_t x = 0; x < P.w; ++x) {
-          const size_t p = (y + 1) * P.pw + x + 1;
-          const int32_t l = P.px[p].label;
-          bool edge = false;
-          for (ptrdiff_t d : P.nb) edge |= P.px[p + d].label != kOutside && P.px[p + d].label < l;
-          lo[y * P.w + x] = std::min(l, 255);
-          bo[y * P.w + x] = edge ? 255.0 : 0.0;
-        }
+  if (&bounds == &in || &bounds == &labels) {  // the work words would overwrite the input
+    const CImg<double> copy(in);
+    CImg<double> l, b;
+    WatershedFun(copy, l, b);
+    labels.swap(l);
+    bounds.swap(b);
+    return;
+  }
+  zel::assign_checked(bounds, in.width(), in.height(), in.depth(), in.spectrum());
+  if (&labels != &in) zel::assign_checked(labels, in.width(), in.height(), in.depth(), in.spectrum());
+  if (in.is_empty()) return;
+  const size_t w = static_cast<size_t>(in.width()), h = static_cast<size_t>(in.height());
+  const bool narrow = w * h < UINT32_MAX;  // every index and the list end fit 32 bits
+  std::vector<Cell<uint64_t>> wide(narrow ? 0 : w * h);
+  for (int c = 0; c < in.spectrum(); ++c)
+    for (int z = 0; z < in.depth(); ++z) {
+      const double* src = zel::plane_at(in, z, c);
+      double* lo = zel::plane_at(labels, z, c);
+      double* bo = zel::plane_at(bounds, z, c);
+      if (narrow) watershed_plane(src, lo, bo, reinterpret_cast<Cell<uint32_t>*>(bo), w, h);
+      else watershed_plane(src, lo, bo, wide.data(), w, h);
     }
-  labels.swap(lab);
-  bounds.swap(bnd);
 }
