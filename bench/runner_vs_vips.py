@@ -36,6 +36,16 @@ def test_image(side):
     return np.clip(np.rint(hills) + noise, 0, 255)
 
 
+def iso_lines(img):
+    """255 where the band of 16 grey levels changes to the right or below: thin curves
+    with crossings, steps and ends, as an edge detector gives them."""
+    band = np.floor(img / 16)
+    out = np.zeros_like(img)
+    out[:, :-1][band[:, :-1] != band[:, 1:]] = 255.0
+    out[:-1, :][band[:-1, :] != band[1:, :]] = 255.0
+    return out
+
+
 def write_value_file(path, rows_by_cols):
     rows, cols = rows_by_cols.shape
     with open(path, "wb") as f:
@@ -180,10 +190,16 @@ def main():
             kib = r.peak_kib(cmd, default)
             print("%-34s %12.1f %8.2f %7s" % (cmd[1], kib / 1024.0, kib / in_kib, "<= 2.5"))
 
-        ts = statistics.median(r.once(zel("Watershed", "small.kqmat"), default) for _ in range(runs))
-        tl = statistics.median(r.once(zel("Watershed", "img.kqmat"), default) for _ in range(max(3, runs // 2)))
-        print("\nWatershed %d: %.1f ms, %d: %.1f ms, x%d pixels costs x%.1f time (target <= x17)"
-              % (small, ts * 1e3, side, tl * 1e3, (side // small) ** 2, tl / ts))
+        # LineFit traces edge maps: the iso-lines of the hills every 16 grey levels.
+        write_value_file(os.path.join(work, "edges.kqmat"), iso_lines(img))
+        write_value_file(os.path.join(work, "small_edges.kqmat"), iso_lines(test_image(small)))
+        print()
+        for command, large, small_input, extra in (("Watershed", "img.kqmat", "small.kqmat", ()),
+                                                    ("LineFit", "edges.kqmat", "small_edges.kqmat", ("two.kqmat",))):
+            ts = statistics.median(r.once(zel(command, small_input, *extra), default) for _ in range(runs))
+            tl = statistics.median(r.once(zel(command, large, *extra), default) for _ in range(max(3, runs // 2)))
+            print("%s %d: %.1f ms, %d: %.1f ms, x%d pixels costs x%.1f time (target <= x17)"
+                  % (command, small, ts * 1e3, side, tl * 1e3, (side // small) ** 2, tl / ts))
     finally:
         shutil.rmtree(work)
 

@@ -2,22 +2,23 @@
 # Installs what the build, the demo and the tests need on Debian 12, using
 # apt-get as root (xvfb, xdotool and x11-utils run the 3-D view's test in a
 # virtual X server). Does nothing when everything is present.
-#   scripts/setup.sh          build, demo and test packages
+#   scripts/setup.sh          build, demo and test packages (scikit-image, scipy
+#                             and pydicom: the references and the real pictures
+#                             and files of the real-data tests)
 #   scripts/setup.sh --bench  also Google Benchmark, OpenCV, hyperfine, the vips
-#                             command line (the runner's peer), GNU time (peak
-#                             memory of a whole run), python3-scipy and
-#                             python3-skimage (the yardsticks of the volume
-#                             filters and the Sauvola segmentation)
+#                             command line (the runner's peer) and GNU time
+#                             (peak memory of a whole run)
 #   scripts/setup.sh --valgrind also valgrind (the runner tests under memcheck)
 #   scripts/setup.sh --fuzz   also clang and its runtime libraries with
 #                             libFuzzer (the value-file readers' fuzz targets)
 set -euo pipefail
 
-packages=(g++ cmake make cimg-dev libpng-dev libjpeg-dev libtiff-dev libx11-dev
+packages=(g++ cmake make pkgconf cimg-dev libpng-dev libjpeg-dev libtiff-dev libx11-dev
           medcon libfftw3-dev libdcmtk-dev libgtest-dev python3 python3-numpy python3-pydicom
+          python3-scipy python3-skimage
           xvfb xdotool x11-utils)
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libbenchmark-dev libopencv-dev hyperfine libvips-tools time python3-scipy python3-skimage)
+  packages+=(libbenchmark-dev libopencv-dev hyperfine libvips-tools time)
 fi
 if [[ "${1:-}" == "--valgrind" ]]; then
   packages+=(valgrind)

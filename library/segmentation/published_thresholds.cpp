@@ -44,10 +44,6 @@ struct Histogram {
     }
   }
   double total() const { return cum[255]; }
-  double variance() const {
-    const double m = cum_sum[255] / total();
-    return std::max(0.0, cum_sq[255] / total() - m * m);
-  }
   // Class statistics of levels 0..t (dark) and t+1..255 (bright); t in [lo, hi - 1]
   // keeps both classes non-empty.
   struct Split {
@@ -125,13 +121,18 @@ int ridler_level(const Histogram& h) {
 }
 
 // Lloyd (1985), as surveyed by Sezgin and Sankur (2004): the minimum-error
-// boundary between two Gaussian classes that share the plane's variance,
-// (m0 + m1) / 2 + var / (m1 - m0) ln(P0 / P1), iterated like the two-level
-// quantiser (without the log term it would be the isodata threshold).
+// boundary between two Gaussian classes of one shared variance,
+// (m0 + m1) / 2 + v / (m1 - m0) ln(P0 / P1), iterated like the two-level
+// quantiser (without the log term it would be the isodata threshold). The
+// shared variance is the pooled within-class variance v = P0 v0 + P1 v1, its
+// maximum-likelihood estimate; the plane's whole variance would count the
+// spread between the classes too and push the boundary to the end of the
+// range. A cycle ends at the first level met again.
 int lloyd_level(const Histogram& h) {
-  const double var = h.variance();
-  return iterate_split(h, [var](const Histogram::Split& s) {
-    return 0.5 * (s.m0 + s.m1) + var / (s.m1 - s.m0) * std::log(s.n0 / s.n1);
+  const double n = h.total();
+  return iterate_split(h, [n](const Histogram::Split& s) {
+    const double v = (s.n0 * s.v0 + s.n1 * s.v1) / n;
+    return 0.5 * (s.m0 + s.m1) + v / (s.m1 - s.m0) * std::log(s.n0 / s.n1);
   });
 }
 

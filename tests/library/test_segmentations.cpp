@@ -40,7 +40,7 @@ TEST(GlobalSegmentations, ChooseThePublishedLevelOnTwoModes) {
     const char* name;
   } cases[] = {{OtsuSegmentationFun, 121, "Otsu"},       {KapurSegmentationFun, 137, "Kapur"},
                {KittlerSegmentationFun, 109, "Kittler"}, {RiddlerSegmentationFun, 121, "Riddler"},
-               {LloydSegmentationFun, 108, "Lloyd"},     {TsaiSegmentationFun, 137, "Tsai"},
+               {LloydSegmentationFun, 119, "Lloyd"},     {TsaiSegmentationFun, 137, "Tsai"},
                {YanniSegmentationFun, 135, "Yanni"}};
   const CImg<double> in = two_modes();
   for (const auto& c : cases) {
