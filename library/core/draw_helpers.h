@@ -82,4 +82,26 @@ inline long long line_minor(long long a, long long d, long long len, long long i
   return d >= 0 ? a + q + (r2 >= n ? 1 : 0) : a - q - (r2 > n ? 1 : 0);
 }
 
+// line_minor(a, d, len, i) for i = 0, 1, 2, ... in turn (|d| <= len), with
+// no division a step: the quotient and remainder of i |d| / len grow by |d|
+// and at most one carry. Long lines drawn pixel by pixel spend most of their
+// time in that division otherwise.
+class MinorSteps {
+ public:
+  MinorSteps(long long a, long long d, long long len)
+      : a_(a), down_(d < 0), step_(static_cast<uint64_t>(d < 0 ? -d : d)), n_(static_cast<uint64_t>(len)) {}
+  // The coordinate at the current step; then moves to the next.
+  long long next() {
+    const long long v = down_ ? a_ - q_ - (2 * r_ > n_ ? 1 : 0) : a_ + q_ + (2 * r_ >= n_ ? 1 : 0);
+    r_ += step_;
+    if (r_ >= n_) r_ -= n_, ++q_;
+    return v;
+  }
+
+ private:
+  long long a_, q_ = 0;
+  bool down_;
+  uint64_t step_, n_, r_ = 0;
+};
+
 }  // namespace zel

@@ -3,33 +3,40 @@
 // every regional minimum of the result (a connected plateau with no lower
 // neighbour) is a basin, numbered 1, 2, ... in raster order of its first
 // pixel; the basins then grow level by level from a queue of 256 FIFOs, one
-// per grey level, each pixel once: linear in the number of pixels.
-// Neighbourhoods are the eight surrounding pixels throughout.
+// per grey level, each pixel once: linear in the number of pixels (Meyer's
+// flooding). A pixel joins the basin that reaches it first; one that two
+// basins reach at the same level is a watershed pixel and takes the largest
+// label around it. Neighbourhoods are the eight surrounding pixels throughout.
 //
 // Memory: the work needs 8 bytes a pixel (label, level and a link for the
-// list that holds a plateau being searched), which is the size of a double, so
-// it is kept in the buffer of the bounds result until that result is written
-// over it row by row. The smoothing runs on a band of three rows. The labels
-// result may be the input image itself: each plane of the input is read
-// before its labels are written.
+// list that holds a plateau being searched), which is the size of a double,
+// so it is kept in the buffer of the bounds result until that result is
+// written over it row by row. The smoothing runs on a band of three rows. The labels result may be the input image itself:
+// each plane of the input is read before its labels are written.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "../core/helpers.h"
 #include "../dll.h"
+#include "flood.h"
 
 namespace {
 
 // A pixel's label, or its state before it has one.
 constexpr int32_t kUnset = 0;
-constexpr int32_t kQueued = -2;   // waiting in the flooding queue
 constexpr int32_t kVisited = -3;  // on a plateau already found not to be a minimum
 constexpr int32_t kMaxLabel = (1 << 23) - 1;  // basins beyond it share this label
+// A pixel's `next` word during the flood: the level it was reached at, two
+// flags, and the wave of that level (waves beyond kMaxWave, possible only on
+// a winding plateau millions of pixels long, count as that one).
+constexpr uint32_t kTaken = 1u << 8;  // taken out of the queue
+constexpr uint32_t kTie = 1u << 9;    // reached by two basins in one wave
+constexpr unsigned kWaveShift = 10;
+constexpr size_t kMaxWave = (size_t{1} << 22) - 1;
 
 // The work word of one pixel: label and level, and the next pixel of the
 // plateau being searched that holds this one. may_alias:
@@ -54,83 +61,6 @@ inline double mean9(const double* a, const double* b, const double* c, size_t x)
   return (a[x - 1] + a[x] + a[x + 1] + b[x - 1] + b[x] + b[x + 1] + c[x - 1] + c[x] + c[x + 1]) / 9.0;
 }
 
-// One FIFO of pixel indices per grey level, the lowest non-empty level
-// served first. Each FIFO is a list of chunks of kChunk indices, taken from
-// a shared pool as it grows and given back as it is read out, so the queue
-// holds little more than the pixels waiting in it; reading a chunk in order
-// lets the caller look a few pixels ahead (ahead()) to fetch their memory
-// early.
-template <class Index>
-class LevelQueue {
- public:
-  static constexpr size_t kChunk = 1024;
-  static constexpr size_t kAhead = 16;
-
-  void push(Index p, uint32_t level) {
-    Fifo& f = fifo_[level];
-    if (!f.tail || f.tail_pos == kChunk) {
-      Chunk* c = take();
-      if (f.tail) f.tail->next = c;
-      else f.head = c, f.head_pos = 0;
-      f.tail = c, f.tail_pos = 0;
-    }
-    f.tail->item[f.tail_pos++] = p;
-    level_ = std::min(level_, level);
-  }
-  bool pop(Index& p) {
-    for (; level_ < 256; ++level_) {
-      Fifo& f = fifo_[level_];
-      if (!f.head) continue;
-      if (f.head == f.tail && f.head_pos == f.tail_pos) {  // read out
-        give(f.head);
-        f.head = f.tail = nullptr;
-        continue;
-      }
-      if (f.head_pos == kChunk) {  // the next chunk holds the rest
-        Chunk* c = f.head;
-        f.head = c->next, f.head_pos = 0;
-        give(c);
-      }
-      p = f.head->item[f.head_pos++];
-      return true;
-    }
-    return false;
-  }
-  // The pixel kAhead places behind the one last popped at the current
-  // level, if it is in the same chunk; else nothing.
-  const Index* ahead() const {
-    const Fifo& f = fifo_[level_];
-    const size_t i = f.head_pos + kAhead;
-    return i < (f.head == f.tail ? f.tail_pos : kChunk) ? &f.head->item[i] : nullptr;
-  }
-  uint32_t level() const { return level_; }
-
- private:
-  struct Chunk {
-    Index item[kChunk];
-    Chunk* next;
-  };
-  struct Fifo {
-    Chunk *head = nullptr, *tail = nullptr;
-    size_t head_pos = 0, tail_pos = 0;
-  };
-  Chunk* take() {
-    if (free_.empty()) {
-      pool_.push_back(std::make_unique<Chunk>());
-      return pool_.back().get();
-    }
-    Chunk* c = free_.back();
-    free_.pop_back();
-    return c;
-  }
-  void give(Chunk* c) { free_.push_back(c); }
-
-  Fifo fifo_[256];
-  uint32_t level_ = 0;
-  std::vector<std::unique_ptr<Chunk>> pool_;
-  std::vector<Chunk*> free_;
-};
-
 // One w x h plane flooded in its work words.
 template <class Index>
 class Plane {
@@ -138,12 +68,10 @@ class Plane {
   using C = Cell<Index>;
   static constexpr Index kNil = std::numeric_limits<Index>::max();
 
-  Plane(C* cells, size_t w, size_t h) : c_(cells), w_(w), h_(h) {
+  Plane(C* cells, size_t w, size_t h) : c_(cells), w_(w), h_(h), row_(w) {
     const ptrdiff_t s = static_cast<ptrdiff_t>(w);
     const ptrdiff_t off[8] = {-s - 1, -s, -s + 1, -1, 1, s - 1, s, s + 1};
     std::copy(off, off + 8, off_);
-    // Exact division by w of any 32-bit index by one multiplication.
-    inverse_w_ = w > 1 ? UINT64_MAX / w + 1 : 0;
   }
 
   // Levels of the twice smoothed, twice rounded plane src; the frame of
@@ -195,17 +123,25 @@ class Plane {
     for (size_t i = 0; i < w_ * h_; ++i) c_[i].label = c_[i].label == kVisited ? kUnset : c_[i].label;
   }
 
-  // Floods from the basins: each pixel, taken in order of level (never below
-  // the level being flooded) and first come first served within a level,
-  // joins the largest label among its labelled neighbours, so a pixel where
-  // basins meet goes to the larger label.
+  // Floods from the basins, lowest level first and wave by wave within a
+  // level; every minimum enters at its own level. A pixel taken out reaches
+  // its neighbours: one not reached yet joins its basin and waits at its own
+  // level, or at the level being flooded if that is higher. A pixel that two
+  // basins reach in the same wave of the same level, and from which the
+  // flood carries on to no pixel, is a watershed pixel: it takes the largest
+  // label of its neighbours. Every other label stays as first given, so the
+  // flood carries each basin's own label and a basin never takes another's
+  // slope. While flooding, `next` holds when the pixel was reached (level
+  // and wave) and the flags.
   void flood() {
-    LevelQueue<Index> queue;
-    for (size_t p = 0; p < w_ * h_; ++p)
-      if (c_[p].label > 0)
-        around(p, [&](size_t q) {
-          if (c_[q].label == kUnset) c_[q].label = kQueued, queue.push(static_cast<Index>(q), c_[q].level);
-        });
+    zel::LevelQueue<Index> queue;
+    for (size_t p = 0; p < w_ * h_; ++p) {
+      if (c_[p].label <= 0) continue;
+      bool edge = false;  // the pixels inside a minimum have nothing to reach
+      around(p, [&](size_t q) { edge |= c_[q].label == kUnset; });
+      c_[p].next = c_[p].level | (edge ? 0 : kTaken);
+      if (edge) queue.push(static_cast<Index>(p), c_[p].level);
+    }
     Index p;
     while (queue.pop(p)) {
       // The rows of a pixel a few places on in the queue, fetched ahead.
@@ -213,15 +149,26 @@ class Plane {
         const C* n = c_ + *next;
         __builtin_prefetch(n - w_), __builtin_prefetch(n, 1), __builtin_prefetch(n + w_);
       }
-      // One look at each neighbour: a label to join, or an unset pixel to queue.
-      int32_t best = kUnset;
       const uint32_t level = queue.level();
+      const uint32_t when = level | static_cast<uint32_t>(std::min<size_t>(queue.wave(), kMaxWave)) << kWaveShift;
+      C& c = c_[p];
+      if (c.next & kTie) {
+        int32_t largest = c.label;
+        bool carries = false;
+        around(p, [&](size_t q) { carries |= c_[q].label == kUnset, largest = std::max<int32_t>(largest, c_[q].label); });
+        if (!carries) c.label = largest;
+      }
+      c.next |= kTaken;
+      const int32_t label = c.label;
       around(p, [&](size_t q) {
-        const int32_t l = c_[q].label;
-        best = std::max(best, l);
-        if (l == kUnset) c_[q].label = kQueued, queue.push(static_cast<Index>(q), std::max<uint32_t>(c_[q].level, level));
+        C& n = c_[q];
+        if (n.label == kUnset) {
+          n.label = label, n.next = when;
+          queue.push(static_cast<Index>(q), std::max<uint32_t>(n.level, level));
+        } else if (n.label != label && n.next == when) {  // reached in this wave, not taken out
+          n.next |= kTie;
+        }
       });
-      c_[p].label = best;  // > 0: p was queued by a labelled neighbour
     }
   }
 
@@ -266,22 +213,17 @@ class Plane {
       for (ptrdiff_t o : off_) f(p + o);
       return;
     }
-    for (int k = 0; k < 8; ++k) {
-      const int dx = k < 3 ? k - 1 : k > 4 ? k - 6 : (k == 3 ? -1 : 1), dy = k < 3 ? -1 : k > 4 ? 1 : 0;
-      if ((dx < 0 && x == 0) || (dx > 0 && x + 1 == w_) || (dy < 0 && y == 0) || (dy > 0 && y + 1 == h_)) continue;
-      f(p + off_[k]);
-    }
+    for (size_t dy = 0; dy < 3; ++dy)  // x + dx - 1 and y + dy - 1 wrap below 0
+      for (size_t dx = 0; dx < 3; ++dx)
+        if ((dx != 1 || dy != 1) && x + dx - 1 < w_ && y + dy - 1 < h_) f(p + dy * w_ + dx - w_ - 1);
   }
-  size_t row_of(size_t p) const {
-    if (sizeof(Index) > 4) return p / w_;
-    if (w_ == 1) return p;  // 2^64 / 1 does not fit the multiplier
-    return static_cast<size_t>((static_cast<unsigned __int128>(inverse_w_) * p) >> 64);
-  }
+  // Row of p: pixel indices of 32 bits by multiplication, wider ones by division.
+  size_t row_of(size_t p) const { return sizeof(Index) > 4 ? p / w_ : row_(p); }
 
   C* c_;
   size_t w_, h_;
+  zel::RowOf row_;
   ptrdiff_t off_[8];
-  uint64_t inverse_w_;
 };
 
 template <class Index>

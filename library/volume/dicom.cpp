@@ -1,7 +1,8 @@
 // Image and DICOM file input and output. The image library picks the format
-// from the file name's extension (writing DICOM through medcon); DICOM files
-// are read through the DICOM library (dicom_series.cpp), as the series
-// reader reads them, so that both give the same values.
+// from the file name's extension (writing grey DICOM through medcon); DICOM
+// files are read through the DICOM library (dicom_series.cpp), as the series
+// reader reads them, so that both give the same values, and colour DICOM
+// files are written through it (dicom_writer.cpp).
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "../dll.h"
 #include "dicom_reader.h"
+#include "dicom_writer.h"
 
 namespace {
 
@@ -68,14 +70,20 @@ std::string reason(const std::exception& e, const std::string& from, const std::
   return text;
 }
 
+// path's extension in lower case, without its dot ("" for none).
+std::string extension_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+  std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot + 1) : "";
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
 // The largest value the format named by path's extension stores (its whole
 // numbers run from 0), or 0 for a format that stores the doubles as they are.
 // An extension of no format the writer supports is refused before anything
 // is written.
 double format_ceiling(const std::string& path) {
-  const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
-  std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot + 1) : "";
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = extension_of(path);
   if (ext == "png" || ext == "pgm" || ext == "ppm" || ext == "pnm") return 65535.0;
   if (ext == "jpg" || ext == "jpeg" || ext == "bmp") return 255.0;
   if (ext == "tif" || ext == "tiff" || ext == "dcm") return 0.0;
@@ -87,7 +95,8 @@ double format_ceiling(const std::string& path) {
 
 // Loads one image file and keeps its first slice with all channels. A file
 // that the image library would take for DICOM (by extension or by its
-// "DICM" mark) is read by the DICOM reader, modality rescale applied.
+// "DICM" mark) is read by the DICOM reader, modality rescale applied, every
+// frame a slice.
 ZEL_API void DicomOpenFunSingle(CImg<double>& out, const char* path) {
   if (!path || !*path) throw std::invalid_argument("no file name given");
   if (zel::IsDicomPath(path)) return zel::ReadDicomImage(path, out);
@@ -118,7 +127,9 @@ ZEL_API void DicomOpenFunSingle(CImg<double>& out, const char* path) {
 
 // Writes the image to path whole or not at all: the file is written under a
 // temporary name in the same folder and then renamed. An empty image is
-// refused, since it would leave a file that no reader can load.
+// refused, since it would leave a file that no reader can load. A DICOM file
+// of a three-channel image is written as RGB (the converter would store the
+// channels as grey frames).
 ZEL_API void DicomSaveFun(const CImg<double>& in, const char* path) {
   if (!path || !*path) throw std::invalid_argument("no file name given");
   if (in.is_empty()) throw std::invalid_argument("cannot save an empty image");
@@ -138,7 +149,10 @@ ZEL_API void DicomSaveFun(const CImg<double>& in, const char* path) {
     }
   }
   try {
-    (mapped.is_empty() ? in : mapped).save(temp.c_str());
+    if (in.spectrum() == 3 && extension_of(target) == "dcm")
+      zel::WriteDicomColour(in, temp);
+    else
+      (mapped.is_empty() ? in : mapped).save(temp.c_str());
   } catch (const std::exception& e) {
     std::remove(temp.c_str());
     throw std::runtime_error(target + ": cannot write: " + reason(e, temp, target));

@@ -1,18 +1,26 @@
 // DICOM files and series read through the DICOM library (DCMTK): headers,
-// pixel data uncompressed or in the JPEG, JPEG-LS and RLE transfer syntaxes,
-// implicit or explicit VR, with or without the 128-byte preamble and "DICM"
-// mark.
+// pixel data uncompressed, deflated or in the JPEG, JPEG-LS and RLE transfer
+// syntaxes, implicit or explicit VR in either byte order, with or without the
+// 128-byte preamble and "DICM" mark; 1, 8, 16 or 32 bits allocated, signed or
+// unsigned.
 //
 // Choices, kept by both readers:
 // - The modality rescale is applied: a voxel is stored value x slope +
 //   intercept (1 and 0 where the file gives none), so that slices with their
 //   own slopes form one volume in the modality's units.
-// - Each file gives its first frame, every sample per pixel as a channel.
+// - Every frame of a file is a slice, in frame order; every sample per pixel
+//   is a channel, as stored (YBR_FULL_422 data widened to one Y, Cb and Cr
+//   sample per pixel). The decoders give JPEG colour as RGB.
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcobject.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmdata/dcstack.h>
+#include <dcmtk/dcmdata/dcvr.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
@@ -46,9 +54,16 @@ constexpr const char* kFirstResultFile = "temp_out_kq_matfile0.kqmat";
 
 // Once per process: the DICOM library logs nothing (failures reach the
 // caller as exceptions naming the file) and its decoders are registered.
+// Two of its parser's options read what some writers get wrong, as other
+// readers do: an element whose VR is not valid is read as implicit VR (a
+// data set in implicit VR behind meta information that names an explicit VR
+// transfer syntax), and an element of VR UN whose tag the dictionary knows
+// takes the dictionary's VR (UIDs stored as UN still name their series).
 void prepare_dicom_library() {
   static const bool done = [] {
     OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+    dcmAcceptUnexpectedImplicitEncoding.set(OFTrue);
+    dcmEnableUnknownVRConversion.set(OFTrue);
     DJDecoderRegistration::registerCodecs();
     DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
@@ -65,7 +80,7 @@ struct Header {
   bool damaged = false;  // the parser stopped early (truncated or corrupt)
   bool numbered = false;
   long instance = 0;
-  unsigned rows = 0, columns = 0, samples = 1;
+  unsigned rows = 0, columns = 0, samples = 1, frames = 1;
   double slope = 1.0, intercept = 0.0;
 };
 
@@ -105,6 +120,10 @@ bool announces_more_than(DcmFileFormat& parsed, uintmax_t file_bytes) {
   return false;
 }
 
+// The deflate format inflates at most 1032 bytes from one byte: the bound of
+// what a deflated file can hold.
+constexpr uintmax_t kDeflateRatio = 1032;
+
 // Parses file up to its pixel data, whose value stays on disk until it is
 // read. False when the file is not a DICOM image: the parser finds no
 // element, or no rows and columns; also false, with `damaged` set, when an
@@ -112,15 +131,15 @@ bool announces_more_than(DcmFileFormat& parsed, uintmax_t file_bytes) {
 bool read_header(const std::string& file, Header& h) {
   if (!may_be_dicom(file)) return false;
   auto parsed = std::make_unique<DcmFileFormat>();
-  const OFCondition status = parsed->loadFile(file.c_str(), EXS_Unknown, EGL_noChange, DCM_MaxReadLength,
-                                              ERM_autoDetect);
+  const OFCondition status = parsed->loadFile(file.c_str(), EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect);
+  DcmDataset& ds = *parsed->getDataset();
   std::error_code ec;
-  const uintmax_t file_bytes = fs::file_size(file, ec);
+  uintmax_t file_bytes = fs::file_size(file, ec);
+  if (DcmXfer(ds.getOriginalXfer()).getStreamCompression() != ESC_none) file_bytes *= kDeflateRatio;
   if (ec || announces_more_than(*parsed, file_bytes)) {
     h.damaged = true;
     return false;
   }
-  DcmDataset& ds = *parsed->getDataset();
   Uint16 rows = 0, columns = 0, samples = 1;
   if (ds.findAndGetUint16(DCM_Rows, rows).bad() || ds.findAndGetUint16(DCM_Columns, columns).bad() || rows == 0 ||
       columns == 0)
@@ -133,6 +152,10 @@ bool read_header(const std::string& file, Header& h) {
   h.rows = rows;
   h.columns = columns;
   h.samples = samples;
+  // Number of Frames is absent from single-frame files; a value that is no
+  // number or below 1 counts as one frame.
+  Sint32 frames = 1;
+  if (ds.findAndGetSint32(DCM_NumberOfFrames, frames).good() && frames > 1) h.frames = static_cast<unsigned>(frames);
   h.study = text_of(ds, DCM_StudyInstanceUID);
   h.series = text_of(ds, DCM_SeriesInstanceUID);
   Sint32 number = 0;
@@ -163,6 +186,8 @@ Header given_header(const std::string& file) {
 struct Layout {
   unsigned allocated, stored, high;
   bool is_signed, planar;
+  bool ybr422;    // two pixels share one Cb and one Cr: Y1 Y2 Cb Cr
+  bool high_word_first;  // 32-bit values as read from a big endian stream
 };
 
 // Stored values of one frame into the planes of a slice: the channel c plane
@@ -175,78 +200,174 @@ void convert_frame(const Word* src, const Header& h, const Layout& l, double* ds
   const uint32_t mask = l.stored >= 32 ? 0xffffffffu : (1u << l.stored) - 1;
   const int64_t sign = l.is_signed ? int64_t{1} << (l.stored - 1) : 0;
   const double slope = h.slope, intercept = h.intercept;
+  const auto value = [&](Word w) {
+    const int64_t bits = (static_cast<uint32_t>(w) >> shift) & mask;
+    const int64_t v = sign ? (bits ^ sign) - sign : bits;  // sign extension
+    return static_cast<double>(v) * slope + intercept;
+  };
   for (unsigned c = 0; c < h.samples; ++c) {
     double* d = dst + c * channel_stride;
+    if (l.ybr422) {  // pixel pair i / 2 is stored as 4 samples
+      for (size_t i = 0; i < plane; ++i) d[i] = value(src[(i >> 1) * 4 + (c == 0 ? (i & 1) : c + 1)]);
+      continue;
+    }
     const Word* s = src + (l.planar ? c * plane : c);
     const size_t step = l.planar ? 1 : h.samples;
-    for (size_t i = 0; i < plane; ++i, s += step) {
-      const int64_t bits = (static_cast<uint32_t>(*s) >> shift) & mask;
-      const int64_t v = sign ? (bits ^ sign) - sign : bits;  // sign extension
-      d[i] = static_cast<double>(v) * slope + intercept;
-    }
+    for (size_t i = 0; i < plane; ++i, s += step) d[i] = value(*s);
   }
 }
 
-// The first frame of h's file, ready to convert: its layout and its pixel
-// data element, checked to hold the whole frame (compressed data is decoded
-// here). Called before an image is sized from the header, so that a header
-// announcing more than its file holds allocates nothing.
-struct Frame {
+// h's pixel data, ready to convert: its layout and its pixel data element,
+// checked to hold every frame (compressed data is decoded here). Called
+// before an image is sized from the header, so that a header announcing more
+// than its file holds allocates nothing.
+struct Pixels {
   Layout layout;
-  DcmElement* pixels;
-  size_t bytes;
+  DcmElement* element;
+  size_t frame_samples;  // stored samples of one frame
 };
-Frame check_frame(Header& h) {
-  if (h.damaged) throw std::runtime_error(h.file + ": truncated or damaged");
+
+// The transfer syntax's name and UID, for messages.
+std::string xfer_text(E_TransferSyntax xfer) {
+  const DcmXfer x(xfer);
+  return std::string(x.getXferName()) + " (" + x.getXferID() + ")";
+}
+
+// The layout of h's pixel data from its header, the data read in transfer
+// syntax xfer (uncompressed) or decoded from it; refuses what the readers do
+// not convert.
+Layout layout_of(const Header& h, E_TransferSyntax xfer) {
+  const bool native = DcmXfer(xfer).isNotEncapsulated();
   DcmDataset& ds = *h.parsed->getDataset();
-  if (DcmXfer(ds.getOriginalXfer()).isEncapsulated() &&
-      ds.chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad())
-    throw std::runtime_error(h.file + ": cannot decode its compressed pixel data");
   Uint16 allocated = 0, stored = 0, high = 0, representation = 0, planar = 0;
   if (ds.findAndGetUint16(DCM_BitsAllocated, allocated).bad() ||
-      (allocated != 8 && allocated != 16 && allocated != 32))
+      (allocated != 1 && allocated != 8 && allocated != 16 && allocated != 32))
     throw std::invalid_argument(h.file + ": pixel format not supported (" + std::to_string(allocated) +
                                 " bits allocated)");
   if (ds.findAndGetUint16(DCM_BitsStored, stored).bad() || stored == 0 || stored > allocated) stored = allocated;
   if (ds.findAndGetUint16(DCM_HighBit, high).bad() || high < stored - 1 || high >= allocated) high = stored - 1;
   ds.findAndGetUint16(DCM_PixelRepresentation, representation);
   ds.findAndGetUint16(DCM_PlanarConfiguration, planar);
-  const Layout layout{allocated, stored, high, representation == 1, h.samples > 1 && planar == 1};
-
-  DcmElement* pixels = nullptr;
-  if (ds.findAndGetElement(DCM_PixelData, pixels).bad() || !pixels)
-    throw std::runtime_error(h.file + ": holds no pixel data");
-  const size_t frame = static_cast<size_t>(h.rows) * h.columns * h.samples * (allocated / 8);
-  if (pixels->getLength() < frame)
-    throw std::runtime_error(h.file + ": holds less pixel data than its header announces");
-  return {layout, pixels, frame};
+  // Subsampled colour as stored (the decoders give one sample per channel
+  // and pixel).
+  const std::string photometric = text_of(ds, DCM_PhotometricInterpretation);
+  const bool ybr422 =
+      native && h.samples == 3 && (photometric == "YBR_FULL_422" || photometric == "YBR_PARTIAL_422");
+  if (ybr422 && (h.columns % 2 != 0 || planar == 1 || allocated == 1))
+    throw std::invalid_argument(h.file + ": " + photometric + " pixel data " +
+                                (h.columns % 2 != 0 ? "with an odd number of columns" : "in this layout") +
+                                " is not supported");
+  Layout l{allocated, stored, high, representation == 1 && allocated > 1, h.samples > 1 && planar == 1 && !ybr422,
+           ybr422, false};
+  // The library hands values of more than 8 bits as 16-bit words in this
+  // machine's byte order: a 32-bit value read from a big endian stream comes
+  // as its high word, then its low word (decoded data are whole values in
+  // this machine's byte order).
+  l.high_word_first = allocated == 32 && native && DcmXfer(xfer).isBigEndian();
+  return l;
 }
 
-// Decodes the first frame of h's file into slice z of out, whose width,
-// height and channels match the header.
-void read_frame(Header& h, CImg<double>& out, unsigned z) {
-  const Frame f = check_frame(h);
-  const Layout& layout = f.layout;
-  const unsigned allocated = layout.allocated;
-  const size_t frame = f.bytes;
-  DcmElement* pixels = f.pixels;
-  double* dst = out.data(0, 0, z, 0);
+// The element holding h's pixel data.
+DcmElement* pixel_element(const Header& h) {
+  DcmElement* pixels = nullptr;
+  if (h.parsed->getDataset()->findAndGetElement(DCM_PixelData, pixels).bad() || !pixels)
+    throw std::runtime_error(h.file + ": holds no pixel data");
+  return pixels;
+}
+
+// Bytes that `frames` frames of `samples` stored samples each take.
+uint64_t data_bytes(const Layout& l, uint64_t samples, uint64_t frames) {
+  return l.allocated == 1 ? (samples * frames + 7) / 8 : samples * frames * (l.allocated / 8);
+}
+
+// Checks, before its pixel data is decoded or loaded, that h's file can hold
+// the frames its header announces: uncompressed data as long as they need,
+// compressed data in at least one fragment per frame. Throws naming the file.
+void check_frames_fit(const Header& h) {
+  if (h.damaged) throw std::runtime_error(h.file + ": truncated or damaged");
+  DcmDataset& ds = *h.parsed->getDataset();
+  const E_TransferSyntax xfer = ds.getOriginalXfer();
+  const Layout l = layout_of(h, xfer);
+  DcmElement* pixels = pixel_element(h);
+  const uint64_t samples = uint64_t{h.rows} * h.columns * (l.ybr422 ? 2 : h.samples);
+  if (DcmXfer(xfer).isEncapsulated()) {
+    DcmPixelSequence* fragments = nullptr;
+    E_TransferSyntax read_as = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    if (pixels->ident() == EVR_PixelData) {
+      auto& data = static_cast<DcmPixelData&>(*pixels);
+      data.getOriginalRepresentationKey(read_as, parameter);
+      if (data.getEncapsulatedRepresentation(read_as, parameter, fragments).bad()) fragments = nullptr;
+    }
+    // The first item is the offset table; a fragment holds one frame at most.
+    if (!fragments || fragments->card() < 1 + uint64_t{h.frames})
+      throw std::runtime_error(h.file + ": holds fewer compressed frames than its header announces");
+  } else if (pixels->getLengthField() < data_bytes(l, samples, h.frames)) {
+    throw std::runtime_error(h.file + ": holds less pixel data than its header announces");
+  }
+}
+
+// Decodes compressed pixel data and checks that the data hold every frame.
+// Called once per parsed file (the decoders replace what they decode).
+Pixels check_pixels(Header& h) {
+  check_frames_fit(h);
+  DcmDataset& ds = *h.parsed->getDataset();
+  const E_TransferSyntax xfer = ds.getOriginalXfer();
+  if (DcmXfer(xfer).isEncapsulated()) {
+    if (!DcmCodecList::canChangeCoding(xfer, EXS_LittleEndianExplicit))
+      throw std::runtime_error(h.file + ": pixel data compressed as " + xfer_text(xfer) +
+                               ": this transfer syntax is not supported");
+    if (ds.chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad())
+      throw std::runtime_error(h.file + ": cannot decode its " + DcmXfer(xfer).getXferName() + " pixel data");
+  }
+  // Read after decoding, which may change the photometric interpretation
+  // and planar configuration; decoded data are in this machine's byte order.
+  const Layout layout = layout_of(h, xfer);
+  DcmElement* pixels = pixel_element(h);
+  const size_t samples = static_cast<size_t>(h.rows) * h.columns * (layout.ybr422 ? 2 : h.samples);
+  if (pixels->getLength() < data_bytes(layout, samples, h.frames))
+    throw std::runtime_error(h.file + ": holds less pixel data than its header announces");
+  return {layout, pixels, samples};
+}
+
+// Converts every frame of h's file, its pixel data p, into slices z0,
+// z0 + 1, ... of out, whose width, height and channels match the header.
+void read_frames(const Header& h, const Pixels& p, CImg<double>& out, unsigned z0) {
+  const Layout& layout = p.layout;
+  const size_t n = p.frame_samples;
+  DcmElement* pixels = p.element;
   const size_t stride = static_cast<size_t>(out.width()) * out.height() * out.depth();
-  // The library hands 8-bit data as bytes and wider data as 16-bit words in
-  // this machine's byte order, loading the value from the file on this call.
-  if (allocated == 8) {
+  // The library hands 8-bit and 1-bit data as bytes and wider data as 16-bit
+  // words in this machine's byte order, loading the value from the file on
+  // this call.
+  if (layout.allocated <= 8) {
     Uint8* bytes = nullptr;
     if (pixels->getUint8Array(bytes).bad() || !bytes) throw std::runtime_error(h.file + ": cannot read its pixel data");
-    convert_frame(bytes, h, layout, dst, stride);
+    std::vector<uint8_t> bits(layout.allocated == 1 ? n : 0);
+    for (unsigned f = 0; f < h.frames; ++f) {
+      double* dst = out.data(0, 0, z0 + f, 0);
+      if (layout.allocated == 8) {
+        convert_frame(bytes + f * n, h, layout, dst, stride);
+        continue;
+      }
+      // Packed from the lowest bit of each byte; a frame need not start on a byte.
+      for (size_t i = 0, at = f * n; i < n; ++i, ++at) bits[i] = (bytes[at >> 3] >> (at & 7)) & 1;
+      convert_frame(bits.data(), h, layout, dst, stride);
+    }
   } else {
     Uint16* words = nullptr;
     if (pixels->getUint16Array(words).bad() || !words)
       throw std::runtime_error(h.file + ": cannot read its pixel data");
-    if (allocated == 16) {
-      convert_frame(words, h, layout, dst, stride);
-    } else {
-      std::vector<uint32_t> wide(frame / 4);
-      std::memcpy(wide.data(), words, frame);
+    std::vector<uint32_t> wide(layout.allocated == 32 ? n : 0);
+    for (unsigned f = 0; f < h.frames; ++f) {
+      double* dst = out.data(0, 0, z0 + f, 0);
+      if (layout.allocated == 16) {
+        convert_frame(words + f * n, h, layout, dst, stride);
+        continue;
+      }
+      const Uint16* w = words + f * n * 2;
+      const unsigned hi = layout.high_word_first ? 0 : 1;
+      for (size_t i = 0; i < n; ++i, w += 2) wide[i] = uint32_t{w[hi]} << 16 | w[1 - hi];
       convert_frame(wide.data(), h, layout, dst, stride);
     }
   }
@@ -290,9 +411,9 @@ bool IsDicomPath(const std::string& path) {
 
 void ReadDicomImage(const std::string& path, CImg<double>& out) {
   Header h = given_header(path);
-  check_frame(h);
-  CImg<double> image(h.columns, h.rows, 1, h.samples);
-  read_frame(h, image, 0);
+  const Pixels p = check_pixels(h);
+  CImg<double> image(h.columns, h.rows, h.frames, h.samples);
+  read_frames(h, p, image, 0);
   out.swap(image);
 }
 
@@ -304,14 +425,15 @@ ZEL_API void DicomOpenFun(CImg<double>& out, const char* path) {
   if (!path || !*path) throw std::invalid_argument("no file name given");
   const std::string given(path);
   Header first = given_header(given);
-  check_frame(first);
-  first.parsed.reset();  // its slice is read again with the others
+  check_pixels(first);
+  first.parsed.reset();  // its frames are read again with the others
   const fs::path folder = fs::path(given).parent_path();
   const std::vector<std::string> names = list_folder(folder);
   write_listing(names);
 
-  std::vector<Header> slices;
+  std::vector<Header> files;
   size_t other_size = 0;
+  uint64_t depth = 0;
   for (const std::string& name : names) {
     if (name == kListingFile || name == kFirstResultFile) continue;
     const std::string file = folder.empty() ? name : (folder / name).string();
@@ -325,20 +447,27 @@ ZEL_API void DicomOpenFun(CImg<double>& out, const char* path) {
       ++other_size;
       continue;
     }
-    slices.push_back(std::move(h));
+    // Before the volume is sized from the frame counts.
+    check_frames_fit(h);
+    depth += h.frames;
+    files.push_back(std::move(h));
   }
-  if (slices.empty()) throw std::runtime_error(given + ": no file of its series could be read");
+  if (files.empty()) throw std::runtime_error(given + ": no file of its series could be read");
+  if (depth > 0x7fffffff) throw std::runtime_error(given + ": its series holds too many frames");
   // Instance order; files without an instance number after the numbered ones;
   // equal numbers (or none) in the order of their file names, every file kept.
-  std::stable_sort(slices.begin(), slices.end(), [](const Header& a, const Header& b) {
+  std::stable_sort(files.begin(), files.end(), [](const Header& a, const Header& b) {
     if (a.numbered != b.numbered) return a.numbered;
     return a.numbered && a.instance < b.instance;
   });
 
-  CImg<double> volume(first.columns, first.rows, static_cast<unsigned>(slices.size()), first.samples);
-  for (size_t z = 0; z < slices.size(); ++z) {
-    read_frame(slices[z], volume, static_cast<unsigned>(z));
-    slices[z].parsed.reset();
+  // A file of several frames gives them as consecutive slices.
+  CImg<double> volume(first.columns, first.rows, static_cast<unsigned>(depth), first.samples);
+  unsigned z = 0;
+  for (Header& h : files) {
+    read_frames(h, check_pixels(h), volume, z);
+    z += h.frames;
+    h.parsed.reset();
   }
   // One notice line, once the series has been read (an error stays the only line).
   if (other_size > 0)

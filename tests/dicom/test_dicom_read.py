@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """DICOMRead and DICOMReadSingle run end to end on DICOM files that pydicom
-writes here, and on the series that pydicom ships, with pydicom as the oracle.
+writes here, and on the files and series that pydicom ships, with pydicom as
+the oracle; colour pictures that scikit-image ships go through DICOMSave and
+back.
 
 Usage: test_dicom_read.py <zel_toolbox>   (ZEL_RUN_WRAPPER, if set, is put
 before the runner, as the runner tests do, for example a valgrind command).
@@ -13,18 +15,24 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import warnings
 
 import numpy as np
 import pydicom
+import pydicom.config
 import pydicom.data
+import pydicom.misc
+import skimage.data
 from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.pixel_data_handlers.util import apply_modality_lut
+from pydicom.pixel_data_handlers import numpy_handler, rle_handler
+from pydicom.pixel_data_handlers.util import apply_modality_lut, pack_bits
 from pydicom.sequence import Sequence
-from pydicom.uid import ExplicitVRLittleEndian, ImplicitVRLittleEndian, generate_uid
+from pydicom.uid import ExplicitVRBigEndian, ExplicitVRLittleEndian, ImplicitVRLittleEndian, generate_uid
 
 TOOLBOX = None
 RESULT = "temp_out_kq_matfile0.kqmat"
 STUDY, SERIES = generate_uid(), generate_uid()
+TEST_FILES = os.path.join(os.path.dirname(pydicom.data.__file__), "test_files")
 
 
 def slice_dataset(number, pixels, series=SERIES, slope=None, intercept=None):
@@ -71,9 +79,67 @@ def read_value_file(path):
     return values.reshape(slices, channels, cols, rows).transpose(0, 1, 3, 2)
 
 
+def write_value_file(path, volume):
+    """An array [slice][channel][row][column] as an image value file."""
+    slices, channels, rows, cols = volume.shape
+    with open(path, "wb") as f:
+        f.write(struct.pack("<4i", rows, cols, channels, slices))
+        f.write(np.ascontiguousarray(volume.transpose(0, 1, 3, 2), dtype="<f8").tobytes())
+
+
 def modality_values(path):
     ds = pydicom.dcmread(path, force=True)
     return apply_modality_lut(ds.pixel_array, ds).astype(float)
+
+
+def numpy_decoded(path):
+    """pydicom's values of a file, modality rescale applied, as an array
+    [frame][channel][row][column], decoded with numpy alone (pydicom's own
+    RLE decoder included, no plugin); None where that cannot decode it."""
+    handlers = pydicom.config.pixel_data_handlers
+    pydicom.config.pixel_data_handlers = [numpy_handler, rle_handler]
+    try:
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")  # on the odd files pydicom ships to be odd
+            ds = pydicom.dcmread(path)
+            values = apply_modality_lut(ds.pixel_array, ds).astype(float)
+    except Exception:
+        return None
+    finally:
+        pydicom.config.pixel_data_handlers = handlers
+    frames, samples = int(ds.get("NumberOfFrames") or 1), int(ds.get("SamplesPerPixel", 1))
+    if frames == 1:
+        values = values[None]
+    return values[:, None] if samples == 1 else values.transpose(0, 3, 1, 2)
+
+
+def encoding(path):
+    """What decides how a file is decoded: transfer syntax, bits allocated,
+    samples, photometric interpretation, several frames or one, pixel data."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # (values are read when asked for)
+        ds = pydicom.dcmread(path, force=True)
+        return (str(getattr(ds, "file_meta", {}).get("TransferSyntaxUID", "")), ds.get("BitsAllocated"),
+                ds.get("SamplesPerPixel"), ds.get("PhotometricInterpretation"),
+                str(ds.get("NumberOfFrames", 1)) != "1", "PixelData" in ds)
+
+
+def shipped_dicom_files(one_per_encoding=False, keep=()):
+    """The DICOM files that pydicom ships (by name or by the "DICM" mark):
+    all those of its test folder, and the first of each folder below it,
+    whose files are series of one encoding (read whole elsewhere). With
+    one_per_encoding, only the first file of each encoding, and those named
+    in keep."""
+    found, seen = [], set()
+    for folder, _, names in sorted(os.walk(TEST_FILES)):
+        paths = [os.path.join(folder, n) for n in sorted(names)]
+        paths = [p for p in paths if p.endswith(".dcm") or pydicom.misc.is_dicom(p)]
+        for path in paths if folder == TEST_FILES else paths[:1]:
+            kind = encoding(path) if one_per_encoding else path
+            if kind not in seen or os.path.basename(path) in keep:
+                seen.add(kind)
+                found.append(path)
+    return found
 
 
 class DicomRead(unittest.TestCase):
@@ -156,6 +222,119 @@ class DicomRead(unittest.TestCase):
             expected = modality_values(path)
             expected = expected.transpose(2, 0, 1) if expected.ndim == 3 else expected[None]
             np.testing.assert_array_equal(got, expected, name)
+
+    def test_shipped_files_read_as_pydicom_decodes_them_or_are_refused_by_name(self):
+        # Every file that pydicom decodes with numpy alone gives its values
+        # and all its frames; any other is read, or refused with a message
+        # naming what is not supported, never "damaged" unless it is.
+        truncated = {"MR_truncated.dcm", "rtplan_truncated.dcm"}
+        refusals = ("is not supported", "not a DICOM image file", "holds no pixel data")
+        # Compressed files that pydicom decodes only with a plugin, and an
+        # uncompressed twin holding the same picture.
+        twins = {"MR_small_jpeg_ls_lossless.dcm": "MR_small.dcm", "SC_rgb_jpeg_gdcm.dcm": "SC_rgb_rle.dcm",
+                 "SC_rgb_jpeg.dcm": "SC_rgb_jpeg_dcmd.dcm"}
+        # Under a wrapper (valgrind: seconds a run), every decoding path once.
+        wrapped = bool(os.environ.get("ZEL_RUN_WRAPPER"))
+        compared = read = refused = 0
+        for path in shipped_dicom_files(wrapped, keep=set(twins) | truncated):
+            name = os.path.basename(path)
+            with self.subTest(name):
+                if os.path.exists(os.path.join(self.work, RESULT)):
+                    os.remove(os.path.join(self.work, RESULT))
+                run = self.run_toolbox("DICOMReadSingle", path)
+                expected = numpy_decoded(os.path.join(TEST_FILES, twins.get(name, name)))
+                if expected is not None:
+                    self.assertEqual((run.returncode, run.stderr), (0, ""))
+                    np.testing.assert_array_equal(self.result(), expected)
+                    compared += 1
+                elif run.returncode == 0:
+                    with warnings.catch_warnings():
+                        warnings.simplefilter("ignore")
+                        ds = pydicom.dcmread(path)
+                        frames = str(ds.get("NumberOfFrames") or 1)
+                        shape = (int(frames) if frames.isdigit() else 1, ds.SamplesPerPixel, ds.Rows, ds.Columns)
+                    self.assertEqual(self.result().shape, shape)
+                    read += 1
+                else:
+                    message = run.stderr.split(" (inputs:")[0]
+                    self.expect_error(run, path)
+                    if name in truncated:
+                        self.assertTrue(message.endswith(("truncated or damaged",) + refusals), message)
+                    else:
+                        self.assertTrue(message.endswith(refusals), message)
+                    refused += 1
+        self.assertGreater(compared, 12 if wrapped else 25)
+        self.assertGreater(refused, 8 if wrapped else 20)
+
+    def test_bits_allocated_signs_and_byte_orders_of_several_frames(self):
+        # Two frames at the extremes of each sample type, in both byte orders;
+        # 1-bit frames of 9 pixels, so that the second starts inside a byte.
+        rng = np.random.default_rng(8)
+        for bits, signed, big in [(b, s, e) for b in (8, 16, 32) for s in (0, 1) for e in (False, True)] + [(1, 0, False)]:
+            with self.subTest(bits=bits, signed=signed, big=big):
+                if bits == 1:
+                    frames = rng.integers(0, 2, (3, 3, 3))
+                    data = pack_bits(frames.ravel())
+                else:
+                    info = np.iinfo("%s%d" % ("i" if signed else "u", bits // 8))
+                    frames = rng.integers(info.min, info.max, (2, 3, 5), endpoint=True, dtype=info.dtype)
+                    frames[0, 0, :2] = info.min, info.max
+                    data = frames.astype(frames.dtype.newbyteorder(">" if big else "<")).tobytes()
+                ds = slice_dataset(1, np.zeros((3, 3)))
+                ds.Rows, ds.Columns = frames.shape[1:]
+                ds.NumberOfFrames = len(frames)
+                ds.BitsAllocated = ds.BitsStored = bits
+                ds.HighBit, ds.PixelRepresentation = bits - 1, signed
+                ds.PixelData = data
+                ds["PixelData"].VR = "OW" if bits > 8 else "OB"
+                ds.is_little_endian, ds.is_implicit_VR = not big, False
+                ds.file_meta = FileMetaDataset()
+                ds.file_meta.MediaStorageSOPClassUID = ds.SOPClassUID
+                ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
+                ds.file_meta.TransferSyntaxUID = ExplicitVRBigEndian if big else ExplicitVRLittleEndian
+                path = os.path.join(self.work, "frames.dcm")
+                pydicom.dcmwrite(path, ds, write_like_original=False)
+                np.testing.assert_array_equal(numpy_decoded(path)[:, 0], frames)  # the file says what we meant
+                run = self.run_toolbox("DICOMReadSingle", path)
+                self.assertEqual((run.returncode, run.stderr), (0, ""))
+                np.testing.assert_array_equal(self.result()[:, 0], frames.astype(float))
+
+    def test_multi_frame_files_give_consecutive_slices_in_a_series(self):
+        # pydicom's dose grids (one study and series, no instance numbers):
+        # 15 frames each in big endian, implicit VR and RLE, beside one frame.
+        folder = self.folder("dose")
+        order = [("rtdose_expb.dcm", 3), ("rtdose_1frame.dcm", 1), ("rtdose_rle.dcm", 2), ("rtdose.dcm", 4)]
+        for k, (name, number) in enumerate(order):
+            ds = pydicom.dcmread(os.path.join(TEST_FILES, name))
+            ds.InstanceNumber = number
+            ds.save_as(os.path.join(folder, "f%d" % k))  # names in an order unlike the instance order
+        run = self.run_toolbox("DICOMRead", os.path.join(folder, "f0"))
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, RESULT, ""))
+        by_number = sorted(range(len(order)), key=lambda k: order[k][1])
+        expected = np.concatenate([numpy_decoded(os.path.join(folder, "f%d" % k)) for k in by_number])
+        self.assertEqual(expected.shape[0], 1 + 15 * 3)
+        np.testing.assert_array_equal(self.result(), expected)
+
+    def test_colour_pictures_saved_as_dicom_read_back(self):
+        # A photograph, the same with values that need 16-bit signed and then
+        # 32-bit samples (whole numbers, rounded half up), and a two-slice
+        # colour volume, each through DICOMSave and DICOMReadSingle, and
+        # through pydicom as an independent reader of the written file.
+        cat = skimage.data.chelsea().astype(float).transpose(2, 0, 1)[None]
+        cases = {"photo": cat, "signed": cat * 1.7 - 100.25, "wide": cat * 1000.5 - 70000,
+                 "volume": np.concatenate([cat, 255 - cat[:, :, ::-1]])}
+        for name, volume in cases.items():
+            with self.subTest(name):
+                write_value_file(os.path.join(self.work, "in.kqmat"), volume)
+                saved = self.run_toolbox("DICOMSave", "in.kqmat", name + ".dcm")
+                self.assertEqual((saved.returncode, saved.stdout, saved.stderr), (0, "success\n", ""))
+                whole = np.floor(volume + 0.5)
+                ds = pydicom.dcmread(os.path.join(self.work, name + ".dcm"))
+                self.assertEqual(ds.PhotometricInterpretation, "RGB")
+                np.testing.assert_array_equal(numpy_decoded(os.path.join(self.work, name + ".dcm")), whole)
+                loaded = self.run_toolbox("DICOMReadSingle", name + ".dcm")
+                self.assertEqual((loaded.returncode, loaded.stderr), (0, ""))
+                np.testing.assert_array_equal(self.result(), whole)
 
     def test_working_folder_entries_are_never_slices(self):
         # The listing and the old result are slices of the series themselves:

@@ -1,8 +1,9 @@
 // libFuzzer target of the DICOM reader: the input bytes are one file, read
-// as "DICOMReadSingle" and each slice of "DICOMRead" read it (header, then
-// pixel data through the DICOM library's decoders). The reader must refuse
-// what it cannot read with an exception, and what it returns must have the
-// sizes its header announced to the image: never a crash or a memory error.
+// as "DICOMReadSingle" and each file of "DICOMRead" read it (header, then
+// pixel data through the DICOM library's decoders, every frame a slice). The
+// reader must refuse what it cannot read with an exception, and what it
+// returns must be an image of one to four channels: never a crash or a
+// memory error.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     CImg<double> img;
     zel::ReadDicomImage(path, img);
-    if (img.is_empty() || img.depth() != 1) std::abort();
+    if (img.is_empty() || img.spectrum() < 1 || img.spectrum() > 4) std::abort();
   } catch (const std::exception&) {
     // refused: the runner reports it as one line
   }

@@ -69,6 +69,56 @@ TEST(LineFit, StraightChainsBecomeOneSegmentAndJunctionsAndDotsGo) {
   EXPECT_EQ(out(75, 37), 255);
 }
 
+// Every column from x0 to x1 holds exactly one drawn pixel, within a pixel
+// of the line from (x0, y0) to (x1, y1).
+void expect_one_segment(const CImg<double>& out, int x0, int y0, int x1, int y1) {
+  EXPECT_EQ(out(x0, y0), 255);
+  EXPECT_EQ(out(x1, y1), 255);
+  for (int x = x0; x <= x1; ++x) {
+    int hits = 0;
+    cimg_forY(out, y) if (out(x, y) == 255) {
+      ++hits;
+      EXPECT_LE(std::fabs(y - (y0 + (x - x0) * double(y1 - y0) / (x1 - x0))), 1.0) << x << "," << y;
+    }
+    EXPECT_EQ(hits, 1) << x;
+  }
+}
+
+TEST(LineFit, StaircasesStayWholeAndDiagonalsKeepEveryPixel) {
+  // Two 4-connected staircases: runs of 3 pixels, each overlapping the next
+  // by a column (the pixel at a step has three neighbours), and runs of 2
+  // (a diagonal of steps); then a plain 8-connected diagonal.
+  CImg<double> img(120, 60, 1, 1, 0.0), out;
+  for (int i = 0; i < 20; ++i)
+    for (int k = 0; k < 3; ++k) img(5 + 2 * i + k, 5 + i) = 255;
+  for (int i = 0; i < 25; ++i) img(5 + i, 30 + i) = img(6 + i, 30 + i) = 255;
+  LineFittingFun(img, out);
+  expect_one_segment(out.get_crop(0, 0, 119, 27), 5, 5, 45, 24);
+  expect_one_segment(out.get_crop(0, 28, 119, 59), 5, 2, 30, 26);
+
+  img.fill(0.0);
+  for (int i = 0; i < 30; ++i) img(60 + i, 10 + i) = 255;
+  LineFittingFun(img, out);
+  EXPECT_EQ(out, img);
+}
+
+TEST(LineFit, AJunctionOfFourConnectedArmsStillCutsThem) {
+  // A T: a bar along row 20 and a stem down from its middle. Each arm is
+  // fitted on its own, so every drawn pixel lies on an arm; a chain that ran
+  // on from the bar into the stem would be fitted with a slanted segment.
+  CImg<double> img(70, 60, 1, 1, 0.0), out;
+  for (int x = 10; x <= 50; ++x) img(x, 20) = 255;
+  for (int y = 21; y <= 50; ++y) img(30, y) = 255;
+  LineFittingFun(img, out);
+  cimg_forXY(out, x, y) if (out(x, y) == 255) EXPECT_EQ(img(x, y), 255) << x << "," << y;
+  EXPECT_EQ(out(30, 20), 0);
+  for (int k = 2; k <= 20; ++k) {
+    EXPECT_EQ(out(30 - k, 20), 255) << k;
+    EXPECT_EQ(out(30 + k, 20), 255) << k;
+    EXPECT_EQ(out(30, 20 + k), 255) << k;
+  }
+}
+
 TEST(LevelSet, GrowsTheDiscFromItsSeedAndRefusesAnOutsideSeed) {
   CImg<double> img(64, 64, 1, 1, 50.0);
   int disc = 0;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "core/draw_helpers.h"
 #include "dll.h"
 
 namespace {
@@ -116,4 +117,19 @@ TEST(Drawing, EveryOperationIsSafeOnTinyAndEmptyImages) {
         Point2CrossFun(img, out), Point2SquareFun(img, out);
         EXPECT_TRUE(out.is_sameXYZC(img)) << a << "," << b;
       }
+}
+
+// The stepped minor coordinate against its plain form, every step of every
+// direction of lines up to 60 long, and long lines near 2^31.
+TEST(Drawing, MinorStepsAreTheRoundedMinorCoordinates) {
+  for (long long len = 1; len <= 60; ++len)
+    for (long long d = -len; d <= len; ++d) {
+      zel::MinorSteps steps(7, d, len);
+      for (long long i = 0; i <= len; ++i) ASSERT_EQ(steps.next(), zel::line_minor(7, d, len, i)) << d << "/" << len;
+    }
+  for (long long d : {-2147483647LL, -1234567LL, 3LL, 2147483646LL}) {
+    const long long len = 2147483647LL;
+    zel::MinorSteps steps(-5, d, len);
+    for (long long i = 0; i <= 100000; ++i) ASSERT_EQ(steps.next(), zel::line_minor(-5, d, len, i)) << d;
+  }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dll.h"
+#include "segmentation/flood.h"
 
 namespace {
 
@@ -154,9 +155,9 @@ TEST(Watershed, TwoBasinsParted) {
   EXPECT_EQ(labels(4, 4), 2);
   EXPECT_EQ(labels(12, 4), 3);
   // Middle row, smoothed levels 0 85 85 28 0 28 85 170 198 170 85 28 0 28 85 85 0:
-  // the 85s next to the frame are reached from it first, the ridge top (198)
-  // from both wells at once and goes to the larger label; every pixel with a
-  // smaller-labelled neighbour is a boundary.
+  // the 85s next to the frame are reached from it first; the ridge top (198)
+  // is reached from both wells at level 170, a watershed pixel that takes the
+  // larger label; every pixel with a smaller-labelled neighbour is a boundary.
   std::vector<double> row, edge;
   for (int x = 0; x < 17; ++x) row.push_back(labels(x, 4)), edge.push_back(bounds(x, 4));
   EXPECT_EQ(row, (std::vector<double>{1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 1, 1}));
@@ -195,13 +196,14 @@ TEST(MorphologyInputs, DegenerateImagesAreServedAtTheirOwnSize) {
 // The flood of one plane written plainly: a priority queue ordered by level
 // and then by arrival stands for the 256 FIFOs, and the plane is smoothed by
 // two calls of LowPassFun.
-void reference_watershed(const CImg<double>& plane, CImg<double>& labels, CImg<double>& bounds) {
+void reference_watershed(const CImg<double>& plane, CImg<double>& labels, CImg<double>& bounds, CImg<int>& level) {
   const int w = plane.width(), h = plane.height();
   CImg<double> once, twice;
   LowPassFun(plane, once);
   for (double& v : once) v = std::floor(v + 0.5);
   LowPassFun(once, twice);
-  CImg<int> level(w, h), label(w, h, 1, 1, 0);
+  CImg<int> label(w, h, 1, 1, 0);
+  level.assign(w, h);
   cimg_forXY(level, x, y) {
     const double r = std::floor(twice(x, y) + 0.5);
     level(x, y) = r >= 0.0 ? (r <= 255.0 ? static_cast<int>(r) : 255) : 0;  // NaN fails both: 0
@@ -230,22 +232,35 @@ void reference_watershed(const CImg<double>& plane, CImg<double>& labels, CImg<d
       for (auto [u, v] : plateau) label(u, v) = basins;
     }
   }
-  // (level, arrival, x, y), smallest first.
-  std::priority_queue<std::tuple<int, long, int, int>, std::vector<std::tuple<int, long, int, int>>, std::greater<>> q;
+  // (level, wave, arrival, x, y), smallest first: a pixel queued at the
+  // level being flooded comes one wave after the pixel that queued it, one
+  // queued above it in wave 0 of its own level. Every minimum pixel enters
+  // at its own level; a pixel taken out labels and queues its unlabelled
+  // neighbours and marks the waiting neighbours of other basins reached at
+  // its own level and wave; a marked pixel that queues nothing, taken out,
+  // takes the largest label around it.
+  using Entry = std::tuple<int, long, long, int, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> q;
   long arrivals = 0;
-  CImg<bool> queued(w, h, 1, 1, false);
-  auto enqueue = [&](int x, int y, int floor) {
-    for (auto [u, v] : neighbours(x, y))
-      if (label(u, v) == 0 && !queued(u, v)) queued(u, v) = true, q.push({std::max(level(u, v), floor), arrivals++, u, v});
-  };
-  cimg_forXY(label, x, y) if (label(x, y) > 0) enqueue(x, y, 0);
+  CImg<long> reached(w, h, 1, 2, -1);  // level and wave
+  CImg<bool> taken(w, h, 1, 1, false), tie(w, h, 1, 1, false);
+  cimg_forXY(label, x, y) if (label(x, y) > 0) q.push({level(x, y), 0, arrivals++, x, y}), reached(x, y, 0, 0) = level(x, y), reached(x, y, 0, 1) = 0;
   while (!q.empty()) {
-    const auto [lev, arrival, x, y] = q.top();
+    const auto [lev, wave, arrival, x, y] = q.top();
     q.pop();
-    int best = 0;
-    for (auto [u, v] : neighbours(x, y)) best = std::max(best, label(u, v));
-    enqueue(x, y, lev);
-    label(x, y) = best;
+    bool carries = false;
+    int largest = label(x, y);
+    for (auto [u, v] : neighbours(x, y)) carries |= label(u, v) == 0, largest = std::max(largest, label(u, v));
+    if (tie(x, y) && !carries) label(x, y) = largest;
+    taken(x, y) = true;
+    for (auto [u, v] : neighbours(x, y))
+      if (label(u, v) == 0) {
+        label(u, v) = label(x, y), reached(u, v, 0, 0) = lev, reached(u, v, 0, 1) = wave;
+        const int at = std::max(level(u, v), lev);
+        q.push({at, at == lev ? wave + 1 : 0, arrivals++, u, v});
+      } else if (label(u, v) != label(x, y) && !taken(u, v) && reached(u, v, 0, 0) == lev && reached(u, v, 0, 1) == wave) {
+        tie(u, v) = true;
+      }
   }
   labels.assign(w, h);
   bounds.assign(w, h);
@@ -278,10 +293,24 @@ TEST(Watershed, MatchesAPlainFloodOnRandomPlanes) {
   planes.push_back(CImg<double>(20, 20, 1, 1, 90.0));  // one plateau
   for (const CImg<double>& plane : planes) {
     CImg<double> labels, bounds, want_labels, want_bounds;
+    CImg<int> level;
     WatershedFun(plane, labels, bounds);
-    reference_watershed(plane, want_labels, want_bounds);
+    reference_watershed(plane, want_labels, want_bounds, level);
     ASSERT_EQ(labels, want_labels) << plane.width() << " x " << plane.height();
     ASSERT_EQ(bounds, want_bounds) << plane.width() << " x " << plane.height();
+    // A pixel whose one lowest neighbour lies below it is flooded from there.
+    cimg_forXY(level, x, y) {
+      int low = 256, count = 0, lx = 0, ly = 0;
+      for (int v = std::max(y - 1, 0); v <= std::min(y + 1, level.height() - 1); ++v)
+        for (int u = std::max(x - 1, 0); u <= std::min(x + 1, level.width() - 1); ++u)
+          if (u != x || v != y) {
+            if (level(u, v) < low) low = level(u, v), count = 0, lx = u, ly = v;
+            count += level(u, v) == low;
+          }
+      if (count == 1 && low < level(x, y)) {
+        ASSERT_EQ(labels(x, y), labels(lx, ly)) << x << "," << y;
+      }
+    }
     // The labels may be written over the input, plane by plane.
     CImg<double> stack(plane.width(), plane.height(), 2, 2);
     for (int k = 0; k < 4; ++k) stack.get_shared_slice(k % 2, k / 2) = k == 3 ? 255.0 - plane : plane;
@@ -291,6 +320,49 @@ TEST(Watershed, MatchesAPlainFloodOnRandomPlanes) {
     EXPECT_EQ(stack, whole_labels);
     EXPECT_EQ(bounds, whole_bounds);
     EXPECT_EQ(whole_labels.get_shared_slice(1, 0), want_labels);
+  }
+}
+
+// The flood's queue against its plain form, a priority queue ordered by
+// (level, wave, arrival), in a flood-like use: each pop queues a few pixels
+// at its own level or above, thousands at once so that chunks fill, empty
+// and are reused.
+TEST(Watershed, LevelQueueServesLevelsAndWavesInOrder) {
+  std::mt19937 rng(5);
+  zel::LevelQueue<uint32_t> queue;
+  using Entry = std::tuple<uint32_t, size_t, uint32_t>;  // level, wave, index (= arrival)
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> plain;
+  uint32_t arrivals = 0;
+  for (int k = 0; k < 3000; ++k) queue.push(arrivals, 7 + k % 3), plain.push({7 + k % 3, 0, arrivals++});
+  uint32_t p;
+  while (queue.pop(p)) {
+    ASSERT_FALSE(plain.empty());
+    const auto [level, wave, index] = plain.top();
+    plain.pop();
+    ASSERT_EQ(p, index);
+    ASSERT_EQ(queue.level(), level);
+    ASSERT_EQ(queue.wave(), wave);
+    for (int n = rng() % 4; n > 0 && arrivals < 200000; --n) {
+      const uint32_t at = std::min<uint32_t>(255, level + (rng() % 3 == 0 ? rng() % 5 : 0));
+      queue.push(arrivals, at);
+      plain.push({at, at == level ? wave + 1 : 0, arrivals++});
+    }
+  }
+  EXPECT_TRUE(plain.empty());
+  EXPECT_GT(arrivals, 100000u);
+}
+
+TEST(Watershed, RowOfIsTheQuotientForEveryThirtyTwoBitIndex) {
+  std::mt19937_64 rng(9);
+  for (size_t w : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{640}, size_t{1024}, size_t{4097},
+                   size_t{65535}, size_t{65536}, size_t{1} << 31, (size_t{1} << 32) - 1}) {
+    const zel::RowOf row(w);
+    for (size_t p : {size_t{0}, w - 1, w, (size_t{1} << 32) - 1, ((size_t{1} << 32) - 1) / w * w - 1})
+      ASSERT_EQ(row(p), p / w) << w << " " << p;
+    for (int k = 0; k < 20000; ++k) {
+      const size_t p = rng() >> 32;
+      ASSERT_EQ(row(p), p / w) << w << " " << p;
+    }
   }
 }
 

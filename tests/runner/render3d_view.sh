@@ -16,7 +16,8 @@ trap cleanup EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>display.txt 2>/dev/null &
+# Its output goes nowhere: a server slow to die must not hold the test's output open.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>display.txt >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [[ -s display.txt ]] && break; sleep 0.1; done
 [[ -s display.txt ]] || fail "Xvfb did not start"
