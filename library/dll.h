@@ -243,8 +243,10 @@ ZEL_API void LocalEqualisation5x5Fun(const CImg<double>& in, CImg<double>& out);
 // Watershed by flooding (Meyer's hierarchical queue, 8 neighbours): each plane
 // is 3x3 low-passed twice and rounded to grey levels; its regional minima,
 // numbered 1, 2, ... in raster order, grow level by level from 256 FIFOs, a
-// pixel joining the largest label beside it. labels: clamped to 255; bounds:
-// 255 where a neighbour has a smaller label, else 0. Linear in the pixels.
+// pixel joining the basin that reaches it first; a pixel two basins reach in
+// the same wave of one level, from which the flood goes no further, takes the
+// largest label around it. labels: clamped to 255; bounds: 255 where a
+// neighbour has a smaller label, else 0. Linear in the pixels.
 ZEL_API void WatershedFun(const CImg<double>& in, CImg<double>& labels, CImg<double>& bounds);
 // Noise generators: a disturbance added to every sample, clamped to 0..255
 // (NaN stays NaN). A three-channel image whose slice-0 pixels are all grey
@@ -549,11 +551,15 @@ ZEL_API void InvHoughFun(const CImg<double>& accumulator, CImg<double>& out, int
 
 // ---- Volumes and DICOM: file input and output -----------------------------
 // Reads the series of the DICOM file at path: every file of its folder with
-// the same study and series UIDs, one slice each in instance order (modality
-// rescale applied); files of other sizes are passed over with a notice on
-// stderr. Leaves the folder listing "tempfile.txt" in the working directory.
+// the same study and series UIDs, in instance order, each frame a slice
+// (modality rescale applied); files of other sizes are passed over with a
+// notice on stderr. Leaves the folder listing "tempfile.txt" in the working
+// directory.
 ZEL_API void DicomOpenFun(CImg<double>& out, const char* path);
+// One image file; a DICOM file gives every frame, as the series reader does.
 ZEL_API void DicomOpenFunSingle(CImg<double>& out, const char* path);
+// Writes in to path in the format of its extension; a three-channel image to
+// a DICOM file is stored as RGB.
 ZEL_API void DicomSaveFun(const CImg<double>& in, const char* path);
 
 // ---- Volumes and DICOM: per-slice statistics ------------------------------
@@ -804,9 +810,9 @@ ZEL_API void Render3DFun(const CImg<double>& in);
 // at 255; votes: the centre votes, then the larger of them and circles.
 ZEL_API void CircDetectorFun(const CImg<double>& in, CImg<double>& circles, CImg<double>& votes);
 // The non-zero pixels of each plane cleaned into simple 8-connected chains
-// (staircase corners, junctions of 3 or more neighbours, then isolated points
-// removed), each chain replaced by the polyline of recursive splitting
-// (tolerance 2 pixels) drawn at 255; 0 elsewhere.
+// (staircase corners, then junctions where 3 or more branches meet, then
+// isolated points removed), each chain replaced by the polyline of recursive
+// splitting (tolerance 1.5 pixels) drawn at 255; 0 elsewhere.
 ZEL_API void LineFittingFun(const CImg<double>& in, CImg<double>& out);
 // Region grown from (x, y) (4-connected, within 20 grey levels of the seed),
 // then 50 steps of a narrow-band level set (balloon force stopped by the

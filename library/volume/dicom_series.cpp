@@ -337,6 +337,9 @@ void read_frames(const Header& h, const Pixels& p, CImg<double>& out, unsigned z
   const size_t n = p.frame_samples;
   DcmElement* pixels = p.element;
   const size_t stride = static_cast<size_t>(out.width()) * out.height() * out.depth();
+  auto each_frame = [&](auto convert) {
+    for (unsigned f = 0; f < h.frames; ++f) convert(f, out.data(0, 0, z0 + f, 0));
+  };
   // The library hands 8-bit and 1-bit data as bytes and wider data as 16-bit
   // words in this machine's byte order, loading the value from the file on
   // this call.
@@ -344,32 +347,24 @@ void read_frames(const Header& h, const Pixels& p, CImg<double>& out, unsigned z
     Uint8* bytes = nullptr;
     if (pixels->getUint8Array(bytes).bad() || !bytes) throw std::runtime_error(h.file + ": cannot read its pixel data");
     std::vector<uint8_t> bits(layout.allocated == 1 ? n : 0);
-    for (unsigned f = 0; f < h.frames; ++f) {
-      double* dst = out.data(0, 0, z0 + f, 0);
-      if (layout.allocated == 8) {
-        convert_frame(bytes + f * n, h, layout, dst, stride);
-        continue;
-      }
+    each_frame([&](unsigned f, double* dst) {
+      if (layout.allocated == 8) return convert_frame(bytes + f * n, h, layout, dst, stride);
       // Packed from the lowest bit of each byte; a frame need not start on a byte.
       for (size_t i = 0, at = f * n; i < n; ++i, ++at) bits[i] = (bytes[at >> 3] >> (at & 7)) & 1;
       convert_frame(bits.data(), h, layout, dst, stride);
-    }
+    });
   } else {
     Uint16* words = nullptr;
     if (pixels->getUint16Array(words).bad() || !words)
       throw std::runtime_error(h.file + ": cannot read its pixel data");
     std::vector<uint32_t> wide(layout.allocated == 32 ? n : 0);
-    for (unsigned f = 0; f < h.frames; ++f) {
-      double* dst = out.data(0, 0, z0 + f, 0);
-      if (layout.allocated == 16) {
-        convert_frame(words + f * n, h, layout, dst, stride);
-        continue;
-      }
+    const unsigned hi = layout.high_word_first ? 0 : 1;
+    each_frame([&](unsigned f, double* dst) {
+      if (layout.allocated == 16) return convert_frame(words + f * n, h, layout, dst, stride);
       const Uint16* w = words + f * n * 2;
-      const unsigned hi = layout.high_word_first ? 0 : 1;
       for (size_t i = 0; i < n; ++i, w += 2) wide[i] = uint32_t{w[hi]} << 16 | w[1 - hi];
       convert_frame(wide.data(), h, layout, dst, stride);
-    }
+    });
   }
   pixels->compact();  // the value is not needed again: free it now
 }

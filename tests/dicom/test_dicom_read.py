@@ -29,6 +29,9 @@ from pydicom.pixel_data_handlers.util import apply_modality_lut, pack_bits
 from pydicom.sequence import Sequence
 from pydicom.uid import ExplicitVRBigEndian, ExplicitVRLittleEndian, ImplicitVRLittleEndian, generate_uid
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "realdata"))
+from toolbox import read_value_file  # noqa: E402  (the value-file reader of the real-data tests)
+
 TOOLBOX = None
 RESULT = "temp_out_kq_matfile0.kqmat"
 STUDY, SERIES = generate_uid(), generate_uid()
@@ -68,15 +71,6 @@ def write(path, ds, implicit=False, preamble=True):
         pydicom.dcmwrite(path, ds, write_like_original=False)
     else:  # the bare data set: no preamble, no "DICM", no meta information
         pydicom.dcmwrite(path, ds, write_like_original=True)
-
-
-def read_value_file(path):
-    """A value file as an array [slice][channel][row][column]."""
-    with open(path, "rb") as f:
-        data = f.read()
-    rows, cols, channels, slices = struct.unpack("<4i", data[:16])
-    values = np.frombuffer(data[16:], "<f8")
-    return values.reshape(slices, channels, cols, rows).transpose(0, 1, 3, 2)
 
 
 def write_value_file(path, volume):

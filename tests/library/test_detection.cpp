@@ -110,7 +110,11 @@ TEST(LineFit, AJunctionOfFourConnectedArmsStillCutsThem) {
   for (int x = 10; x <= 50; ++x) img(x, 20) = 255;
   for (int y = 21; y <= 50; ++y) img(30, y) = 255;
   LineFittingFun(img, out);
-  cimg_forXY(out, x, y) if (out(x, y) == 255) EXPECT_EQ(img(x, y), 255) << x << "," << y;
+  cimg_forXY(out, x, y) {
+    if (out(x, y) == 255) {
+      EXPECT_EQ(img(x, y), 255) << x << "," << y;
+    }
+  }
   EXPECT_EQ(out(30, 20), 0);
   for (int k = 2; k <= 20; ++k) {
     EXPECT_EQ(out(30 - k, 20), 255) << k;

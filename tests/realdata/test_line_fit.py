@@ -3,7 +3,6 @@ pictures that scikit-image ships, and the outlines of real objects
 thresholded by Otsu's method. Whatever the chains look like, the fitted
 segments and the input must lie close to each other both ways, measured
 with scipy's Euclidean distance transform."""
-import math
 import unittest
 
 import numpy as np
@@ -11,7 +10,7 @@ import skimage.feature
 import skimage.filters
 from scipy import ndimage
 
-from toolbox import Toolbox, grey_pictures
+from toolbox import ToolboxTestCase, grey_pictures
 
 # The checkerboard's corners leave chains that a trace from their middle
 # does not bring back to where it started.
@@ -29,15 +28,7 @@ def outlines(obj):
     return obj & four, obj & eight
 
 
-class LineFitOnRealEdges(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.toolbox = Toolbox()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.toolbox.close()
-
+class LineFitOnRealEdges(ToolboxTestCase):
     def check(self, name, edges):
         out = self.toolbox.run("LineFit", np.where(edges, 255.0, 0.0), extra=(0,))[0]
         self.assertEqual(out.shape, edges.shape)

@@ -5,7 +5,7 @@ import unittest
 
 import numpy as np
 
-from toolbox import Toolbox, grey_pictures
+from toolbox import ToolboxTestCase, grey_pictures
 
 # Pictures with a clear dark and a clear bright class.
 BIMODAL = ("coins", "page", "camera", "text", "horse", "checkerboard", "moon", "hubble_deep_field")
@@ -30,15 +30,13 @@ def lloyd_level(levels):
     return t
 
 
-class LloydOnRealPictures(unittest.TestCase):
+class LloydOnRealPictures(ToolboxTestCase):
     def test_bimodal_pictures_split_at_the_fixed_point(self):
-        box = Toolbox()
-        self.addCleanup(box.close)
         for name, picture in grey_pictures(*BIMODAL).items():
             with self.subTest(picture=name):
                 levels = np.clip(picture, 0, 255).astype(np.int64)
                 t = lloyd_level(levels)
-                (out,) = box.run("LloydSeg", picture)
+                (out,) = self.toolbox.run("LloydSeg", picture)
                 np.testing.assert_array_equal(out, np.where(levels > t, 255.0, 0.0))
                 fraction = (out == 255).mean()
                 self.assertTrue(0.01 < fraction < 0.99, "%s: %.4f of the pixels are object" % (name, fraction))

@@ -18,7 +18,7 @@ import scipy.ndimage as ndi
 import skimage.morphology
 import skimage.segmentation
 
-from toolbox import Toolbox, grey_pictures
+from toolbox import ToolboxTestCase, grey_pictures
 
 PICTURES = ("coins", "camera", "page", "moon", "text", "astronaut", "brick", "horse")
 TILE = 96
@@ -50,15 +50,7 @@ def tiles(picture):
             yield picture[y:y + TILE, x:x + TILE]
 
 
-class WatershedOnPhotographs(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.toolbox = Toolbox()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.toolbox.close()
-
+class WatershedOnPhotographs(ToolboxTestCase):
     def test_basins_match_a_reference_flood(self):
         for name, picture in grey_pictures(*PICTURES).items():
             with self.subTest(picture=name):

@@ -10,6 +10,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import unittest
 
 import numpy as np
 import skimage.color
@@ -63,6 +64,18 @@ class Toolbox:
             raise RuntimeError("%s failed (%d): %s" % (command, done.returncode, done.stderr))
         names = done.stdout.split(" ")
         return [read_value_file(os.path.join(self.work, n))[0, 0] for n in names]
+
+
+class ToolboxTestCase(unittest.TestCase):
+    """Tests that share one working folder of the runner, self.toolbox."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.toolbox = Toolbox()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.toolbox.close()
 
 
 def grey_pictures(*names):
