@@ -8,7 +8,8 @@
 #include "datatypes.h"
 #include "image.h"
 
-// ---- Image basics: information and pixels --------------------------------
+// ==== core/: image basics ===================================================
+// ---- information and pixels ------------------------------------------------
 // Width (columns), height (rows) and channel count (not the slice count).
 ZEL_API int GetWidthFun(const CImg<double>& in);
 ZEL_API int GetHeightFun(const CImg<double>& in);
@@ -23,7 +24,7 @@ ZEL_API CoOrdinate FirstWhitePixelFun(const CImg<double>& in);
 // Sum of every value of every slice and channel; 0 for an empty image.
 ZEL_API double GrayscalePixelSumFun(const CImg<double>& in);
 
-// ---- Image basics: pixel editing and drawing ------------------------------
+// ---- pixel editing and drawing ---------------------------------------------
 // The drawing operations start from a copy of in and write every slice; a
 // colour goes to channels 0, 1, 2 as R, G, B (as far as the image has them);
 // whatever falls outside the image is skipped.
@@ -60,7 +61,7 @@ ZEL_API void MaskImgFun(const CImg<double>& in, CImg<double>& out, int n);
 ZEL_API void Point2CrossFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void Point2SquareFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Image basics: measurements -------------------------------------------
+// ---- measurements ----------------------------------------------------------
 // Euler number (blobs minus holes, 8-connected objects) of the white pixels
 // (every channel at least 255) of slice 0 by Gray's bit-quad counts,
 // (Q1 - Q3 - 2 QD) / 4 truncated; outside the image counts as 0.
@@ -105,7 +106,7 @@ ZEL_API double CoEntropyFun(const CImg<double>& in);
 ZEL_API double CoEnergyFun(const CImg<double>& in);
 ZEL_API double CoContrastFun(const CImg<double>& in);
 
-// ---- Image basics: point thresholds ---------------------------------------
+// ---- point thresholds ------------------------------------------------------
 // Maximum-entropy threshold (Kapur-Sahoo-Wong) of the 256-bin histogram of
 // slice 0, channel 0: the last level 0..255 of the dark class; the lowest
 // wins a tie; without two non-empty classes the lowest level present (0 if none).
@@ -117,7 +118,7 @@ ZEL_API void MidThresholdFun(const CImg<double>& in, CImg<double>& out);
 // 255 where low <= value <= high (bounds exchanged when low > high), else 0.
 ZEL_API void DoubleThresholdFun(const CImg<double>& in, CImg<double>& out, int low, int high);
 
-// ---- Image basics: arithmetic and logic -----------------------------------
+// ---- arithmetic and logic --------------------------------------------------
 // Sample by sample; out takes the larger of a's and b's width, height, depth
 // and channels, a sample outside an input counting as 0. Add: (a + b) / 2;
 // Subtract: a - b clamped to 0..255; Multiply: a b / 255, not clamped; Divide:
@@ -135,7 +136,7 @@ ZEL_API void XorImgFun(const CImg<double>& a, const CImg<double>& b, CImg<double
 // 255 minus every value; out has in's size.
 ZEL_API void NotImgFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Image basics: geometry -----------------------------------------------
+// ---- geometry --------------------------------------------------------------
 // Every plane on its own; slices and channels kept.
 
 // Twice the width and height: in(x, y) at (2x, 2y), the pixels between the
@@ -157,7 +158,52 @@ ZEL_API void RotatePlus90ImgFun(const CImg<double>& in, CImg<double>& out);
 // pixels repeated; a size not above 0 gives a copy.
 ZEL_API void ScaleImgFun(const CImg<double>& in, CImg<double>& out, int newWidth, int newHeight);
 
-// ---- Filtering and feature detection: smoothing and neighbourhood filters -
+// ---- colour spaces and percentage scaling ----------------------------------
+// Every conversion but CMY copies a one-channel image, converts channels 0..2
+// of every pixel of every slice of an image of 3 or more channels (further
+// channels 0) and throws std::invalid_argument for a two-channel image.
+// R, G, B are sRGB-encoded grey levels 0..255.
+// 255 minus every value of every channel (each is its own inverse).
+ZEL_API void CMYToColourFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void ColourToCMYFun(const CImg<double>& in, CImg<double>& out);
+// Hue (arccos formula, 0..360 degrees scaled to 0..255; 0 for grey),
+// saturation 1 - 3 min / (R + G + B) scaled to 0..255 (0 for black) and
+// intensity (R + G + B) / 3. The inverse uses the sector formulas, not clamped.
+ZEL_API void ColourToHSIFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void HSIToColourFun(const CImg<double>& in, CImg<double>& out);
+// CIE L*a*b* (L* 0..100) of the linearised sRGB colour, D65 white; the
+// inverse clamps R, G, B to 0..255.
+ZEL_API void ColourToLABFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void LABToColourFun(const CImg<double>& in, CImg<double>& out);
+// X, Y, Z (0..100, white Y = 100) of the linearised sRGB colour by the
+// sRGB/D65 matrix; the inverse clamps R, G, B to 0..255.
+ZEL_API void ColourToXYZFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void XYZToColourFun(const CImg<double>& in, CImg<double>& out);
+// NTSC Y, I, Q and analogue-television Y, U = 0.492 (B - Y), V = 0.877 (R - Y)
+// on the 0..255 scale of R, G, B; the inverses clamp to 0..255.
+ZEL_API void ColourToYIQFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void YIQToColourFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void ColourToYUVFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void YUVToColourFun(const CImg<double>& in, CImg<double>& out);
+// Opponent colours R - 2G + B, -R - G + 2B, R + G + B and their exact
+// inverse ((o1 - o2 + o3) / 3, (o3 - o1) / 3, (o2 + o3) / 3), not clamped.
+ZEL_API void ColourToOpponentFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void OpponentToColourFun(const CImg<double>& in, CImg<double>& out);
+// 0.299 R + 0.587 G + 0.114 B written into channels 0, 1 and 2.
+ZEL_API void GreyScalerFun(const CImg<double>& in, CImg<double>& out);
+// Display views onto 0..255 (clamped), by fixed ranges of each space: L* x 2.55
+// and a*, b* + 128; X, Y, Z from 0..white; YIQ, YUV and opponent channels from
+// the range each reaches over the RGB cube.
+ZEL_API void ViewLABFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void ViewXYZFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void ViewYIQFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void ViewYUVFun(const CImg<double>& in, CImg<double>& out);
+ZEL_API void ViewOpponentFun(const CImg<double>& in, CImg<double>& out);
+// Every value times k divided by 100, in doubles (no integer overflow).
+ZEL_API void VellFun(const CImg<double>& in, CImg<double>& out, int k);
+
+// ==== filters/: filtering and feature detection =============================
+// ---- smoothing and neighbourhood filters -----------------------------------
 // Every slice and channel is filtered on its own and out has in's size. The
 // 3x3 filters leave the one-pixel border of each plane at 0 unless stated.
 
@@ -199,7 +245,7 @@ ZEL_API void SmallestIntensityNeighbourFun(const CImg<double>& in, CImg<double>&
 // value of the image is 0 or 1, else 127.
 ZEL_API void ZeroCrossingsDetectorFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Filtering and feature detection: edges and features ------------------
+// ---- edges and features ----------------------------------------------------
 // Canny: Gaussian of sigma (none for sigma <= 0 or NaN), Sobel gradient,
 // non-maximum suppression in four sectors, hysteresis seeded at magnitude
 // >= high and grown through 8 neighbours at >= low (bounds exchanged when
@@ -232,7 +278,20 @@ ZEL_API void NonMaximaFun(const CImg<double>& in, CImg<double>& out);
 // is a 3x3 local minimum; 0 elsewhere and within 3 of the border.
 ZEL_API void SusanDetectorFun(const CImg<double>& in, CImg<double>& out, int threshold, int unused);
 
-// ---- Enhancement, thresholding and segmentation ---------------------------
+// ---- circles and lines -----------------------------------------------------
+// Circles of each plane found by a gradient-direction Hough transform: every
+// edge pixel votes for centres along its gradient; a centre with enough votes
+// keeps the radius whose ring its edge pixels cover best. circles: the rings
+// at 255; votes: the centre votes, then the larger of them and circles.
+ZEL_API void CircDetectorFun(const CImg<double>& in, CImg<double>& circles, CImg<double>& votes);
+// The non-zero pixels of each plane cleaned into simple 8-connected chains
+// (staircase corners, then junctions where 3 or more branches meet, then
+// isolated points removed), each chain replaced by the polyline of recursive
+// splitting (tolerance 1.5 pixels) drawn at 255; 0 elsewhere.
+ZEL_API void LineFittingFun(const CImg<double>& in, CImg<double>& out);
+
+// ==== segmentation/: enhancement, thresholding and segmentation =============
+// ---- enhancement, noise and the watershed ----------------------------------
 // Every slice and channel on its own, out sized like in, unless stated.
 
 // Rank equalisation: 255 / 8 (3x3) or 255 / 24 (5x5) times the number of the
@@ -309,7 +368,71 @@ ZEL_API void TripleThresholdFun(const CImg<double>& in, CImg<double>& out, int l
 // later slices 0.
 ZEL_API void BinGreyFun(const CImg<double>& in, CImg<double>& out, int grey);
 
-// ---- Morphology and shape analysis: grey and binary morphology ------------
+// ---- colour clustering -----------------------------------------------------
+// k-means on the colours of all channels, slice by slice, from k-means++
+// centres of a fixed seed (the same image always gives the same result),
+// until no pixel changes cluster or 100 passes. Each pixel becomes its
+// cluster's centre truncated toward zero; "Here #3" and a newline go to
+// standard output after each slice. Fewer distinct colours than k give one
+// cluster per colour; k < 1 throws std::invalid_argument.
+ZEL_API void ColourClusterFun(const CImg<double>& in, CImg<double>& out, int k);
+// The same k-means started from the peaks of each channel's 256-bin histogram
+// (5-bin mean smoothed); out1 each pixel's centre, out2 its cluster index;
+// count 1 plus the centres of the last slice that differ from the one before
+// them (one colour: 1; no pixels: 0).
+ZEL_API void SIColourClusterFun(const CImg<double>& in, CImg<double>& out1, CImg<double>& out2, double& count);
+
+// ---- level set -------------------------------------------------------------
+// Region grown from (x, y) (4-connected, within 20 grey levels of the seed),
+// then 50 steps of a narrow-band level set (balloon force stopped by the
+// image's edges, curvature smoothing). out1: in with the final zero level at
+// 255; out2: the grown region at 255; out3: the function (negative inside,
+// clamped to +-3). Every plane on its own. Throws for a seed outside the image.
+ZEL_API void LevelSetFun(const CImg<double>& in, CImg<double>& out1, CImg<double>& out2, CImg<double>& out3, int x,
+                         int y);
+
+// ---- threshold-selecting segmentations -------------------------------------
+// Each plane (slice and channel) on its own: 255 where a sample's grey level
+// (truncated, clamped to 0..255, NaN as 0) is above the plane's threshold
+// level t, 0 elsewhere; a plane with fewer than two levels becomes 0.
+// Kapur: Kapur, Sahoo and Wong's maximum entropy (as EntropicThresholdFun).
+ZEL_API void KapurSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Kittler and Illingworth's minimum error, each class variance widened by
+// 1/12 (a level's truncation), so one-level classes compare too.
+ZEL_API void KittlerSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Lloyd's iterative threshold: from the mean, the minimum-error boundary of
+// two Gaussian classes sharing their pooled within-class variance (P0 v0 +
+// P1 v1), until a level repeats (in a cycle, the first level met again).
+ZEL_API void LloydSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Otsu's largest between-class variance (the lowest level on a tie).
+ZEL_API void OtsuSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Ridler and Calvard's isodata: from the mean, the midpoint of the two class
+// means, until a level repeats.
+ZEL_API void RiddlerSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Tsai's moment-preserving threshold (the level whose cumulative fraction is
+// nearest the dark fraction), then 26-connected blobs below 100 voxels of
+// each channel's volume cleared.
+ZEL_API void TsaiSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Yanni and Horne's threshold, midway between the highest bins of the two
+// halves of the histogram's span, on HistEqualiserFun of in: out is the
+// thresholded equalised image.
+ZEL_API void YanniSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Local thresholds over the 9 x 9 window clipped to the plane, mean m and
+// population deviation s, non-finite samples counting 0 there; NaN is 0.
+// Sauvola and Pietikainen: 255 where the sample is above m (1 + 0.5 (s / 128
+// - 1)), then blobs below 80 voxels cleared as for Tsai.
+ZEL_API void SauvolaSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Khurshid et al.'s modified Niblack ("NICK"): 255 where the sample is below
+// m - 0.1 sqrt((sum of squares - m^2) / NP), NP the window's pixel count.
+ZEL_API void ModifiedNiblackSegmentationFun(const CImg<double>& in, CImg<double>& out);
+// Palumbo, Swaminathan and Srihari: 255 (print) where the sample is at most
+// 20, or where 0.85 times the mean of the 3 x 3 blocks centred 3 pixels off
+// along both diagonals exceeds its own 3 x 3 block mean; then blobs below 100
+// voxels cleared as for Tsai.
+ZEL_API void PalumboSegmentationFun(const CImg<double>& in, CImg<double>& out);
+
+// ==== morphology/: morphology and shape analysis ============================
+// ---- grey and binary morphology --------------------------------------------
 // Every slice and channel on its own, out sized like in. 3x3 element: the
 // full square when conn is 8, the cross of the pixel and its 4 edge
 // neighbours for any other conn. Dilation: the window's maximum, outside
@@ -354,7 +477,7 @@ ZEL_API void DBLTFun(const CImg<double>& in, CImg<double>& out, CImg<double>& se
 // 8 neighbours (outside 0) sum above 0, 0 elsewhere.
 ZEL_API void RemIsoFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Morphology and shape analysis: skeletons and distances ---------------
+// ---- skeletons and distances -----------------------------------------------
 // Object pixels are those of at least 255; every slice and channel on its own.
 
 // Morphological skeleton with the cross element (Lantuejoul): 255 where no
@@ -379,7 +502,7 @@ ZEL_API void DistanceTransform5x5Fun(const CImg<double>& in, CImg<double>& out);
 // other interior pixels 0; the one-pixel border keeps the input.
 ZEL_API void GFTransformFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Morphology and shape analysis: labelling and blobs -------------------
+// ---- labelling and blobs ---------------------------------------------------
 // Blobs: 8-connected white pixels (every channel at least 255), slice by
 // slice; results go to every channel, background 0.
 
@@ -413,7 +536,7 @@ ZEL_API void IsolateBaysFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void BoundingBoxFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void FillBoundingBoxFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Morphology and shape analysis: shape --------------------------------
+// ---- shape -----------------------------------------------------------------
 // 255 at the interior pixels of exactly 255, window all 0 and 255, whose white
 // neighbours form two or more 8-connected groups without the centre (line
 // pixels, bridges, branch points); 0 elsewhere and on the border.
@@ -429,7 +552,7 @@ ZEL_API void FilledConvexHullFun(const CImg<double>& in, CImg<double>& out);
 // fill (up to 4 pixels) and deep enough to pass the cut come out 255.
 ZEL_API void CrackDetectorFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Morphology and shape analysis: thinning and skeleton features --------
+// ---- thinning and skeleton features ----------------------------------------
 // Difference of low-pass images: out = L^3 - L^6 of in, clamped to 0..255,
 // L the 3x3 LowPassFun (border 0, growing a pixel per pass). in is not const
 // on purpose: L^3 is left in it for callers that reuse the smoothed image, and
@@ -462,7 +585,8 @@ ZEL_API void Junction8DetectorFun(const CImg<double>& in, CImg<double>& out);
 // Border 0, like the other pattern detectors.
 ZEL_API void LimbEndDetectorFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Frequency-domain and Hough transforms: cosine and Fourier ----
+// ==== transforms/: frequency-domain and Hough transforms ====================
+// ---- cosine and Fourier ----------------------------------------------------
 // A spectrum is a pair of one-slice images, real part then imaginary part, in
 // the centred layout: the zero frequency at column w/2, row h/2. The Fourier
 // transform accepts widths and heights that are each a power of two from 2
@@ -537,7 +661,7 @@ ZEL_API void FourierGaussianFun(CImg<double>& out_re, CImg<double>& out_im, int 
 ZEL_API void FourierSymSelectivePassFun(const CImg<double>& re, const CImg<double>& im, CImg<double>& out_re,
                                         CImg<double>& out_im, double r, double u, double v);
 
-// ---- Frequency-domain and Hough transforms --------------------------------
+// ---- Hough lines -----------------------------------------------------------
 // Straight-line Hough accumulator (Duda-Hart rho-theta form), in's size:
 // column i is the angle theta = i pi / width; row H/2 + rho (H - 1)/2 / D
 // (integer halves, rounded) the distance rho = x cos theta + y sin theta from
@@ -549,7 +673,26 @@ ZEL_API void HoughFun(const CImg<double>& in, CImg<double>& out);
 // raster order; none for lines <= 0) drawn as lines of 255 in every channel.
 ZEL_API void InvHoughFun(const CImg<double>& accumulator, CImg<double>& out, int lines);
 
-// ---- Volumes and DICOM: file input and output -----------------------------
+// ---- circles ---------------------------------------------------------------
+// Slice k of the accumulator (width x height x (rmax - rmin) / rstep x 1):
+// the votes for radius rmin + k * rstep of the non-zero pixels of channel 0
+// of slice 0 (each drawing one rasterised circle), divided by the radius. A
+// positive step with rmax <= rmin gives an empty image; a step of 0, a
+// negative slice count or a radius below 1 throws std::invalid_argument.
+ZEL_API void CircHoughFun(const CImg<double>& in, CImg<double>& out, int rmin, int rmax, int rstep);
+// A width x height x 1 x 3 image, 0 but for a white circle of radius
+// r0 + z * step (the same rasterised circle) at every non-zero cell (x, y, z)
+// of channel 0 of the accumulator; a negative radius draws nothing; the
+// middle int is not read.
+ZEL_API void InvCircHoughFun(const CImg<double>& accumulator, CImg<double>& out, int r0, int unused, int step);
+
+// ==== volume/: volumes, DICOM and the 3-D view ==============================
+// ---- file input and output -------------------------------------------------
+namespace zel {
+// The block runner's first result file in the working directory; the
+// series reader never takes it for a slice.
+inline constexpr char kFirstResultFile[] = "temp_out_kq_matfile0.kqmat";
+}  // namespace zel
 // Reads the series of the DICOM file at path: every file of its folder with
 // the same study and series UIDs, in instance order, each frame a slice
 // (modality rescale applied); files of other sizes are passed over with a
@@ -562,7 +705,7 @@ ZEL_API void DicomOpenFunSingle(CImg<double>& out, const char* path);
 // a DICOM file is stored as RGB.
 ZEL_API void DicomSaveFun(const CImg<double>& in, const char* path);
 
-// ---- Volumes and DICOM: per-slice statistics ------------------------------
+// ---- per-slice statistics --------------------------------------------------
 // Each returns a table of depth rows and channel columns: element [z][v]
 // measures the plane of slice z, channel v, exactly as the whole-image
 // measure of the same name measures an image (an empty volume gives a 0 x 0
@@ -605,7 +748,7 @@ ZEL_API ConvArray DicomCoEntropyFun(const CImg<double>& in);
 ZEL_API ConvArray DicomCoEnergyFun(const CImg<double>& in);
 ZEL_API ConvArray DicomCoContrastFun(const CImg<double>& in);
 
-// ---- Volumes and DICOM: 3-D filters ---------------------------------------
+// ---- 3-D filters -----------------------------------------------------------
 // Channels are filtered on their own, the depth being the third axis. The
 // 3x3x3 block filters start from a copy of the input: voxels on the one-pixel
 // frame of each slice keep the input, every other voxel is computed from its
@@ -666,78 +809,7 @@ ZEL_API void Convolution3DFun(const CImg<double>& in, CImg<double>& out, ConvArr
 // (n limited to each axis; n <= 0 leaves the copy).
 ZEL_API void Mask3DFun(const CImg<double>& in, CImg<double>& out, int n);
 
-// ---- Image basics: colour spaces and percentage scaling -------------------
-// Every conversion but CMY copies a one-channel image, converts channels 0..2
-// of every pixel of every slice of an image of 3 or more channels (further
-// channels 0) and throws std::invalid_argument for a two-channel image.
-// R, G, B are sRGB-encoded grey levels 0..255.
-// 255 minus every value of every channel (each is its own inverse).
-ZEL_API void CMYToColourFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void ColourToCMYFun(const CImg<double>& in, CImg<double>& out);
-// Hue (arccos formula, 0..360 degrees scaled to 0..255; 0 for grey),
-// saturation 1 - 3 min / (R + G + B) scaled to 0..255 (0 for black) and
-// intensity (R + G + B) / 3. The inverse uses the sector formulas, not clamped.
-ZEL_API void ColourToHSIFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void HSIToColourFun(const CImg<double>& in, CImg<double>& out);
-// CIE L*a*b* (L* 0..100) of the linearised sRGB colour, D65 white; the
-// inverse clamps R, G, B to 0..255.
-ZEL_API void ColourToLABFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void LABToColourFun(const CImg<double>& in, CImg<double>& out);
-// X, Y, Z (0..100, white Y = 100) of the linearised sRGB colour by the
-// sRGB/D65 matrix; the inverse clamps R, G, B to 0..255.
-ZEL_API void ColourToXYZFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void XYZToColourFun(const CImg<double>& in, CImg<double>& out);
-// NTSC Y, I, Q and analogue-television Y, U = 0.492 (B - Y), V = 0.877 (R - Y)
-// on the 0..255 scale of R, G, B; the inverses clamp to 0..255.
-ZEL_API void ColourToYIQFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void YIQToColourFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void ColourToYUVFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void YUVToColourFun(const CImg<double>& in, CImg<double>& out);
-// Opponent colours R - 2G + B, -R - G + 2B, R + G + B and their exact
-// inverse ((o1 - o2 + o3) / 3, (o3 - o1) / 3, (o2 + o3) / 3), not clamped.
-ZEL_API void ColourToOpponentFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void OpponentToColourFun(const CImg<double>& in, CImg<double>& out);
-// 0.299 R + 0.587 G + 0.114 B written into channels 0, 1 and 2.
-ZEL_API void GreyScalerFun(const CImg<double>& in, CImg<double>& out);
-// Display views onto 0..255 (clamped), by fixed ranges of each space: L* x 2.55
-// and a*, b* + 128; X, Y, Z from 0..white; YIQ, YUV and opponent channels from
-// the range each reaches over the RGB cube.
-ZEL_API void ViewLABFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void ViewXYZFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void ViewYIQFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void ViewYUVFun(const CImg<double>& in, CImg<double>& out);
-ZEL_API void ViewOpponentFun(const CImg<double>& in, CImg<double>& out);
-// Every value times k divided by 100, in doubles (no integer overflow).
-ZEL_API void VellFun(const CImg<double>& in, CImg<double>& out, int k);
-
-// ---- Enhancement, thresholding and segmentation: colour clustering --------
-// k-means on the colours of all channels, slice by slice, from k-means++
-// centres of a fixed seed (the same image always gives the same result),
-// until no pixel changes cluster or 100 passes. Each pixel becomes its
-// cluster's centre truncated toward zero; "Here #3" and a newline go to
-// standard output after each slice. Fewer distinct colours than k give one
-// cluster per colour; k < 1 throws std::invalid_argument.
-ZEL_API void ColourClusterFun(const CImg<double>& in, CImg<double>& out, int k);
-// The same k-means started from the peaks of each channel's 256-bin histogram
-// (5-bin mean smoothed); out1 each pixel's centre, out2 its cluster index;
-// count 1 plus the centres of the last slice that differ from the one before
-// them (one colour: 1; no pixels: 0).
-ZEL_API void SIColourClusterFun(const CImg<double>& in, CImg<double>& out1, CImg<double>& out2, double& count);
-
-// ---- Frequency-domain and Hough transforms: circles -----------------------
-// Slice k of the accumulator (width x height x (rmax - rmin) / rstep x 1):
-// the votes for radius rmin + k * rstep of the non-zero pixels of channel 0
-// of slice 0 (each drawing one rasterised circle), divided by the radius. A
-// positive step with rmax <= rmin gives an empty image; a step of 0, a
-// negative slice count or a radius below 1 throws std::invalid_argument.
-ZEL_API void CircHoughFun(const CImg<double>& in, CImg<double>& out, int rmin, int rmax, int rstep);
-// A width x height x 1 x 3 image, 0 but for a white circle of radius
-// r0 + z * step (the same rasterised circle) at every non-zero cell (x, y, z)
-// of channel 0 of the accumulator; a negative radius draws nothing; the
-// middle int is not read.
-ZEL_API void InvCircHoughFun(const CImg<double>& accumulator, CImg<double>& out, int r0, int unused, int step);
-
-// ---- Volumes: 3-D morphology, projections, labelling and the median -------
+// ---- 3-D morphology, projections, labelling and the median -----------------
 // Grey dilation / erosion of a volume: the largest / smallest value of the
 // voxel's 3x3x3 block when conn is 26, of the voxel and its 6 face
 // neighbours for any other conn; voxels beyond the volume take no part (a
@@ -786,7 +858,7 @@ ZEL_API void SmallBlob3DFun(const CImg<double>& in, CImg<double>& out);
 // the three columns found by merging them (no sort per voxel).
 ZEL_API void Median3DFun(const CImg<double>& in, CImg<double>& out);
 
-// ---- Volume measures ----
+// ---- volume measures -------------------------------------------------------
 // k-means of all the finite values of in into k clusters (each distinct value
 // its own when there are at most k), from centres spread evenly over the range;
 // each voxel becomes its nearest centre truncated toward zero (the lower
@@ -802,61 +874,3 @@ ZEL_API double EjectionFractionFun(const CImg<double>& first, const CImg<double>
 // channel 0 as points and returns when the window is closed (or Esc or Q is
 // pressed). Without a display: one notice on stderr, returns at once.
 ZEL_API void Render3DFun(const CImg<double>& in);
-
-// ---- Feature detection and segmentation on planes ----
-// Circles of each plane found by a gradient-direction Hough transform: every
-// edge pixel votes for centres along its gradient; a centre with enough votes
-// keeps the radius whose ring its edge pixels cover best. circles: the rings
-// at 255; votes: the centre votes, then the larger of them and circles.
-ZEL_API void CircDetectorFun(const CImg<double>& in, CImg<double>& circles, CImg<double>& votes);
-// The non-zero pixels of each plane cleaned into simple 8-connected chains
-// (staircase corners, then junctions where 3 or more branches meet, then
-// isolated points removed), each chain replaced by the polyline of recursive
-// splitting (tolerance 1.5 pixels) drawn at 255; 0 elsewhere.
-ZEL_API void LineFittingFun(const CImg<double>& in, CImg<double>& out);
-// Region grown from (x, y) (4-connected, within 20 grey levels of the seed),
-// then 50 steps of a narrow-band level set (balloon force stopped by the
-// image's edges, curvature smoothing). out1: in with the final zero level at
-// 255; out2: the grown region at 255; out3: the function (negative inside,
-// clamped to +-3). Every plane on its own. Throws for a seed outside the image.
-ZEL_API void LevelSetFun(const CImg<double>& in, CImg<double>& out1, CImg<double>& out2, CImg<double>& out3, int x,
-                         int y);
-
-// ---- Threshold-selecting segmentations ----
-// Each plane (slice and channel) on its own: 255 where a sample's grey level
-// (truncated, clamped to 0..255, NaN as 0) is above the plane's threshold
-// level t, 0 elsewhere; a plane with fewer than two levels becomes 0.
-// Kapur: Kapur, Sahoo and Wong's maximum entropy (as EntropicThresholdFun).
-ZEL_API void KapurSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Kittler and Illingworth's minimum error, each class variance widened by
-// 1/12 (a level's truncation), so one-level classes compare too.
-ZEL_API void KittlerSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Lloyd's iterative threshold: from the mean, the minimum-error boundary of
-// two Gaussian classes sharing the plane's variance, until a level repeats.
-ZEL_API void LloydSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Otsu's largest between-class variance (the lowest level on a tie).
-ZEL_API void OtsuSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Ridler and Calvard's isodata: from the mean, the midpoint of the two class
-// means, until a level repeats.
-ZEL_API void RiddlerSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Tsai's moment-preserving threshold (the level whose cumulative fraction is
-// nearest the dark fraction), then 26-connected blobs below 100 voxels of
-// each channel's volume cleared.
-ZEL_API void TsaiSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Yanni and Horne's threshold, midway between the highest bins of the two
-// halves of the histogram's span, on HistEqualiserFun of in: out is the
-// thresholded equalised image.
-ZEL_API void YanniSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Local thresholds over the 9 x 9 window clipped to the plane, mean m and
-// population deviation s, non-finite samples counting 0 there; NaN is 0.
-// Sauvola and Pietikainen: 255 where the sample is above m (1 + 0.5 (s / 128
-// - 1)), then blobs below 80 voxels cleared as for Tsai.
-ZEL_API void SauvolaSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Khurshid et al.'s modified Niblack ("NICK"): 255 where the sample is below
-// m - 0.1 sqrt((sum of squares - m^2) / NP), NP the window's pixel count.
-ZEL_API void ModifiedNiblackSegmentationFun(const CImg<double>& in, CImg<double>& out);
-// Palumbo, Swaminathan and Srihari: 255 (print) where the sample is at most
-// 20, or where 0.85 times the mean of the 3 x 3 blocks centred 3 pixels off
-// along both diagonals exceeds its own 3 x 3 block mean; then blobs below 100
-// voxels cleared as for Tsai.
-ZEL_API void PalumboSegmentationFun(const CImg<double>& in, CImg<double>& out);

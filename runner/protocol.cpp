@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "core/numeric.h"
+#include "dll.h"
 #include "menuitems.h"
 #include "valuefile.h"
 
@@ -78,9 +79,13 @@ CoOrdinate Args::position(int k) const {
 
 void Results::number(double v, int slot) { set(slot, Kind::Number).num = v; }
 
+// Where the slot's digit stands in a result's name.
+constexpr size_t kSlotDigit = sizeof("temp_out_kq_matfile") - 1;
+static_assert(kFirstResultFile[kSlotDigit] == '0', "result names are numbered from slot 0");
+
 std::string result_name(int slot) {
-  std::string name = "temp_out_kq_matfile0.kqmat";
-  name[19] = static_cast<char>('0' + slot);
+  std::string name = kFirstResultFile;
+  name[kSlotDigit] = static_cast<char>('0' + slot);
   return name;
 }
 
@@ -120,11 +125,12 @@ namespace {
 void remove_leftovers() {
   DIR* dir = ::opendir(".");
   if (!dir) return;
-  const std::string prefix = "temp_out_kq_matfile0.kqmat.tmp";
+  const std::string prefix = std::string(kFirstResultFile) + ".tmp";
+  const size_t d = kSlotDigit;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    if (name.size() <= prefix.size() || name.compare(0, 19, prefix, 0, 19) != 0 || !std::isdigit(name[19]) ||
-        name.compare(20, prefix.size() - 20, prefix, 20, prefix.size() - 20) != 0)
+    if (name.size() <= prefix.size() || name.compare(0, d, prefix, 0, d) != 0 || !std::isdigit(name[d]) ||
+        name.compare(d + 1, prefix.size() - d - 1, prefix, d + 1, prefix.size() - d - 1) != 0)
       continue;
     char* end = nullptr;
     const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);

@@ -47,10 +47,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The listing the series reader leaves in the working directory, and the
-// block runner's first result file: neither is ever a slice of a series.
+// The listing the series reader leaves in the working directory, never a
+// slice of a series (nor is the block runner's kFirstResultFile).
 constexpr const char* kListingFile = "tempfile.txt";
-constexpr const char* kFirstResultFile = "temp_out_kq_matfile0.kqmat";
 
 // Once per process: the DICOM library logs nothing (failures reach the
 // caller as exceptions naming the file) and its decoders are registered.
@@ -88,12 +87,24 @@ struct Header {
 // (value files, pictures, text) never reach the parser: either the "DICM"
 // mark after the preamble, or a file that starts with an element of group
 // 0000, 0002 or 0008 (a stream without preamble), in either byte order.
+// The first 132 bytes of file (fewer if it is shorter): where the "DICM"
+// mark stands after the preamble.
+struct Head {
+  unsigned char byte[132] = {};
+  std::streamsize got = 0;
+  explicit Head(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(byte), sizeof byte);
+    got = in.gcount();
+  }
+  bool marked() const { return got == 132 && std::memcmp(byte + 128, "DICM", 4) == 0; }
+};
+
 bool may_be_dicom(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char head[132] = {};
-  in.read(reinterpret_cast<char*>(head), sizeof head);
-  const std::streamsize got = in.gcount();
-  if (got == 132 && std::memcmp(head + 128, "DICM", 4) == 0) return true;
+  const Head h(file);
+  if (h.marked()) return true;
+  const unsigned char* head = h.byte;
+  const std::streamsize got = h.got;
   if (got < 8) return false;
   const unsigned little = head[0] | head[1] << 8, big = head[0] << 8 | head[1];
   auto known = [](unsigned group) { return group == 0x0000 || group == 0x0002 || group == 0x0008; };
@@ -399,9 +410,7 @@ bool IsDicomPath(const std::string& path) {
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == "dcm" || ext == "dicom") return true;
   }
-  std::ifstream in(path, std::ios::binary);
-  char head[132];
-  return in.read(head, sizeof head) && std::memcmp(head + 128, "DICM", 4) == 0;
+  return Head(path).marked();
 }
 
 void ReadDicomImage(const std::string& path, CImg<double>& out) {
