@@ -23,19 +23,10 @@
 
 namespace {
 
-// path as its stem and extension ("dir/out" and ".png").
-std::pair<std::string, std::string> split_extension(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  if (!has_ext) return {path, std::string()};
-  return {path.substr(0, dot), path.substr(dot)};
-}
-
 // A name in the same folder as path, with the same extension, for writing
 // the file before it replaces path: "<stem>.tmp<pid><ext>".
 std::string temporary_sibling(const std::string& path) {
-  const auto [stem, ext] = split_extension(path);
+  const auto [stem, ext] = zel::SplitExtension(path);
   return stem + ".tmp" + std::to_string(::getpid()) + ext;
 }
 
@@ -43,7 +34,7 @@ std::string temporary_sibling(const std::string& path) {
 // writing, left behind: those whose process no longer exists.
 void remove_dead_siblings(const std::string& path) {
   namespace fs = std::filesystem;
-  const auto [stem, ext] = split_extension(path);
+  const auto [stem, ext] = zel::SplitExtension(path);
   const fs::path stem_path(stem);
   const std::string prefix = stem_path.filename().string() + ".tmp";
   fs::path folder = stem_path.parent_path();
@@ -70,20 +61,12 @@ std::string reason(const std::exception& e, const std::string& from, const std::
   return text;
 }
 
-// path's extension in lower case, without its dot ("" for none).
-std::string extension_of(const std::string& path) {
-  const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
-  std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot + 1) : "";
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
 // The largest value the format named by path's extension stores (its whole
 // numbers run from 0), or 0 for a format that stores the doubles as they are.
 // An extension of no format the writer supports is refused before anything
 // is written.
 double format_ceiling(const std::string& path) {
-  const std::string ext = extension_of(path);
+  const std::string ext = zel::LowerExtension(path);
   if (ext == "png" || ext == "pgm" || ext == "ppm" || ext == "pnm") return 65535.0;
   if (ext == "jpg" || ext == "jpeg" || ext == "bmp") return 255.0;
   if (ext == "tif" || ext == "tiff" || ext == "dcm") return 0.0;
@@ -149,7 +132,7 @@ ZEL_API void DicomSaveFun(const CImg<double>& in, const char* path) {
     }
   }
   try {
-    if (in.spectrum() == 3 && extension_of(target) == "dcm")
+    if (in.spectrum() == 3 && zel::LowerExtension(target) == "dcm")
       zel::WriteDicomColour(in, temp);
     else
       (mapped.is_empty() ? in : mapped).save(temp.c_str());

@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcobject.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
@@ -25,6 +26,9 @@
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
 #include <dcmtk/oflog/oflog.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -73,10 +77,14 @@ void prepare_dicom_library() {
 
 // One parsed file: what the series reader needs from its header, and the
 // parsed file itself, whose pixel data the library loads only when asked.
+struct Inflated;
+
 struct Header {
   std::string file, study, series;
+  std::shared_ptr<Inflated> inflated;  // what the parser reads of a deflated file
   std::unique_ptr<DcmFileFormat> parsed;
   bool damaged = false;  // the parser stopped early (truncated or corrupt)
+  std::string problem;   // why a deflated data set could not be read, if it could not
   bool numbered = false;
   long instance = 0;
   unsigned rows = 0, columns = 0, samples = 1, frames = 1;
@@ -131,9 +139,69 @@ bool announces_more_than(DcmFileFormat& parsed, uintmax_t file_bytes) {
   return false;
 }
 
-// The deflate format inflates at most 1032 bytes from one byte: the bound of
-// what a deflated file can hold.
-constexpr uintmax_t kDeflateRatio = 1032;
+// The data set of a deflated file, inflated into a temporary file with no
+// name, which the parser reads through /proc/self/fd/N while it is open. The
+// parser reads a deflated stream whole, allocating whatever length each of
+// its elements announces (a file of a few hundred bytes could ask for
+// gigabytes); from a plain file it leaves long values on disk, and their
+// lengths are checked against the file's size, as for any other file.
+struct Inflated {
+  int fd = -1;
+  std::string path;
+  ~Inflated() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// If file's meta information names a deflated transfer syntax, its data set
+// inflated; else nothing. Throws naming the file when the stream does not
+// inflate or cannot be stored.
+std::shared_ptr<Inflated> inflate_data_set(const std::string& file) {
+  DcmFileFormat meta_only;
+  if (meta_only.loadFile(file.c_str(), EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_metaOnly).bad())
+    return nullptr;
+  DcmMetaInfo& meta = *meta_only.getMetaInfo();
+  OFString uid;
+  if (meta.findAndGetOFString(DCM_TransferSyntaxUID, uid).bad() ||
+      DcmXfer(uid.c_str()).getStreamCompression() == ESC_none)
+    return nullptr;
+  // The data set starts after the preamble, the mark and the meta group,
+  // whose length its first element gives.
+  Uint32 group = 0;
+  if (meta.findAndGetUint32(DCM_FileMetaInformationGroupLength, group).bad())
+    throw std::invalid_argument(file + ": deflated data set without a meta information group length is not supported");
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(132 + 12 + static_cast<std::streamoff>(group));
+  auto out = std::make_shared<Inflated>();
+  out->fd = ::memfd_create("zel-inflated", 0);
+  if (out->fd < 0) throw std::runtime_error(file + ": cannot hold its inflated data set");
+  out->path = "/proc/self/fd/" + std::to_string(out->fd);
+  z_stream z{};
+  if (!in || inflateInit2(&z, -MAX_WBITS) != Z_OK)  // raw deflate, no zlib header
+    throw std::runtime_error(file + ": truncated or damaged");
+  std::vector<unsigned char> packed(1 << 16), plain(1 << 18);
+  int status = Z_OK;
+  while (status != Z_STREAM_END) {
+    in.read(reinterpret_cast<char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    z.next_in = packed.data();
+    z.avail_in = static_cast<uInt>(in.gcount());
+    if (z.avail_in == 0) break;  // the stream ends early: the parser finds the data set cut short
+    do {
+      z.next_out = plain.data();
+      z.avail_out = static_cast<uInt>(plain.size());
+      status = inflate(&z, Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) break;
+      const size_t got = plain.size() - z.avail_out;
+      if (got && ::write(out->fd, plain.data(), got) != static_cast<ssize_t>(got)) status = Z_MEM_ERROR;
+    } while (status == Z_OK && z.avail_out == 0);
+    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) break;
+  }
+  inflateEnd(&z);
+  if (status == Z_MEM_ERROR) throw std::runtime_error(file + ": cannot hold its inflated data set");
+  if (status == Z_DATA_ERROR || status == Z_STREAM_ERROR || status == Z_NEED_DICT)
+    throw std::runtime_error(file + ": truncated or damaged");
+  return out;
+}
 
 // Parses file up to its pixel data, whose value stays on disk until it is
 // read. False when the file is not a DICOM image: the parser finds no
@@ -141,12 +209,20 @@ constexpr uintmax_t kDeflateRatio = 1032;
 // element announces more bytes than the file holds.
 bool read_header(const std::string& file, Header& h) {
   if (!may_be_dicom(file)) return false;
+  try {
+    h.inflated = inflate_data_set(file);
+  } catch (const std::exception& e) {
+    h.damaged = true, h.problem = e.what();
+    return false;
+  }
+  const std::string& source = h.inflated ? h.inflated->path : file;
   auto parsed = std::make_unique<DcmFileFormat>();
-  const OFCondition status = parsed->loadFile(file.c_str(), EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect);
+  const OFCondition status =
+      h.inflated ? parsed->loadFile(source.c_str(), EXS_LittleEndianExplicit, EGL_noChange, DCM_MaxReadLength, ERM_dataset)
+                 : parsed->loadFile(source.c_str(), EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect);
   DcmDataset& ds = *parsed->getDataset();
   std::error_code ec;
-  uintmax_t file_bytes = fs::file_size(file, ec);
-  if (DcmXfer(ds.getOriginalXfer()).getStreamCompression() != ESC_none) file_bytes *= kDeflateRatio;
+  const uintmax_t file_bytes = fs::file_size(source, ec);
   if (ec || announces_more_than(*parsed, file_bytes)) {
     h.damaged = true;
     return false;
@@ -189,7 +265,8 @@ Header given_header(const std::string& file) {
   if (!fs::is_regular_file(st)) throw std::invalid_argument(file + ": not a regular file");
   Header h;
   if (!read_header(file, h))
-    throw std::invalid_argument(file + (h.damaged ? ": truncated or damaged" : ": not a DICOM image file"));
+    throw std::invalid_argument(!h.problem.empty() ? h.problem
+                                                   : file + (h.damaged ? ": truncated or damaged" : ": not a DICOM image file"));
   return h;
 }
 
@@ -404,13 +481,8 @@ std::vector<std::string> list_folder(const fs::path& folder) {
 }  // namespace
 
 bool IsDicomPath(const std::string& path) {
-  const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == "dcm" || ext == "dicom") return true;
-  }
-  return Head(path).marked();
+  const std::string ext = LowerExtension(path);
+  return ext == "dcm" || ext == "dicom" || Head(path).marked();
 }
 
 void ReadDicomImage(const std::string& path, CImg<double>& out) {

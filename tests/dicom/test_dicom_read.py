@@ -8,6 +8,7 @@ Usage: test_dicom_read.py <zel_toolbox>   (ZEL_RUN_WRAPPER, if set, is put
 before the runner, as the runner tests do, for example a valgrind command).
 """
 import os
+import resource
 import shlex
 import shutil
 import struct
@@ -16,18 +17,22 @@ import sys
 import tempfile
 import unittest
 import warnings
+import zlib
 
 import numpy as np
 import pydicom
 import pydicom.config
 import pydicom.data
+import pydicom.filebase
+import pydicom.filewriter
 import pydicom.misc
 import skimage.data
 from pydicom.dataset import Dataset, FileMetaDataset
 from pydicom.pixel_data_handlers import numpy_handler, rle_handler
 from pydicom.pixel_data_handlers.util import apply_modality_lut, pack_bits
 from pydicom.sequence import Sequence
-from pydicom.uid import ExplicitVRBigEndian, ExplicitVRLittleEndian, ImplicitVRLittleEndian, generate_uid
+from pydicom.uid import (DeflatedExplicitVRLittleEndian, ExplicitVRBigEndian, ExplicitVRLittleEndian,
+                         ImplicitVRLittleEndian, generate_uid)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "realdata"))
 from toolbox import read_value_file  # noqa: E402  (the value-file reader of the real-data tests)
@@ -394,6 +399,29 @@ class DicomRead(unittest.TestCase):
         # A truncated file of the series fails the whole read, naming it.
         shutil.copy(os.path.join(folder, "cut"), os.path.join(folder, "cut2"))
         self.expect_error(self.run_toolbox("DICOMRead", os.path.join(folder, "good")), "cut")
+
+    def test_a_deflated_lie_costs_no_memory(self):
+        # A deflated data set whose pixel data announce 2.5 GB: the parser of
+        # a deflated stream would allocate them before reading a byte.
+        ds = slice_dataset(1, np.arange(64).reshape(8, 8))
+        with pydicom.filebase.DicomBytesIO() as buffer:
+            buffer.is_little_endian, buffer.is_implicit_VR = True, False
+            pydicom.filewriter.write_dataset(buffer, ds)
+            plain = bytearray(buffer.getvalue())
+        at = plain.index(b"\xe0\x7f\x10\x00OW\x00\x00") + 8
+        plain[at:at + 4] = (0xA0000000).to_bytes(4, "little")
+        ds.file_meta = FileMetaDataset()
+        ds.file_meta.MediaStorageSOPClassUID = ds.SOPClassUID
+        ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
+        ds.file_meta.TransferSyntaxUID = DeflatedExplicitVRLittleEndian
+        packer = zlib.compressobj(9, zlib.DEFLATED, -zlib.MAX_WBITS)
+        path = os.path.join(self.work, "lie.dcm")
+        with open(path, "wb") as f:
+            f.write(b"\0" * 128 + b"DICM")
+            pydicom.filewriter.write_file_meta_info(f, ds.file_meta)
+            f.write(packer.compress(bytes(plain)) + packer.flush())
+        self.expect_error(self.run_toolbox("DICOMReadSingle", path), path)
+        self.assertLess(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, 1024 * 1024)  # KiB: under 1 GiB
 
     def test_unreadable_folder_takes_the_error_path(self):
         folder = self.folder("locked")
