@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/pictures.h"
 #include "dll.h"
 
 namespace {
@@ -20,12 +21,7 @@ CImg<double> apply(Op op, const CImg<double>& in) {
   return out;
 }
 
-// A one-channel image from rows of '#' (255) and '.' (0).
-CImg<double> picture(const std::vector<std::string>& rows) {
-  CImg<double> img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1, 1, 0.0);
-  cimg_forXY(img, x, y) img(x, y) = rows[y][x] == '#' ? 255.0 : 0.0;
-  return img;
-}
+using zel_test::picture;
 
 CImg<double> random_binary(int w, int h, double white, unsigned seed) {
   std::mt19937 rng(seed);

@@ -4,16 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/pictures.h"
 #include "dll.h"
 
 namespace {
 
 // Builds a one-channel image from rows of '#' (255) and '.' (0).
-CImg<double> picture(const std::vector<std::string>& rows, int depth = 1) {
-  CImg<double> img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), depth, 1, 0.0);
-  cimg_forXYZ(img, x, y, z) img(x, y, z) = rows[y][x] == '#' ? 255.0 : 0.0;
-  return img;
-}
+using zel_test::picture;
 
 std::vector<std::string> labels_of(const CImg<double>& out, int z = 0, int c = 0) {
   std::vector<std::string> rows(out.height(), std::string(out.width(), '.'));

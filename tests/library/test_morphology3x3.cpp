@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/pictures.h"
 #include "dll.h"
 
 namespace {
@@ -18,12 +19,9 @@ using Op = void (*)(const CImg<double>&, CImg<double>&, int);
 const std::vector<Op> kAllOps = {DilationFun,        ErosionFun,     CloseFun,      OpenFun,
                                  BeucherGradientFun, MorphTopHatFun, MorphValleyFun};
 
-// One-channel image from rows of '#' (255) and '.' (0), and back ('?' for any other value).
-CImg<double> picture(const Rows& rows) {
-  CImg<double> img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1, 1, 0.0);
-  cimg_forXY(img, x, y) img(x, y) = rows[y][x] == '#' ? 255.0 : 0.0;
-  return img;
-}
+using zel_test::picture;
+
+// Rows of '#' and '.' read back ('?' for any other value).
 Rows rows_of(const CImg<double>& img) {
   Rows rows(img.height(), std::string(img.width(), '?'));
   cimg_forXY(img, x, y) rows[y][x] = img(x, y) == 255.0 ? '#' : (img(x, y) == 0.0 ? '.' : '?');

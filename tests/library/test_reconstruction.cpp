@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/pictures.h"
 #include "dll.h"
 #include "segmentation/flood.h"
 
 namespace {
 
-CImg<double> picture(const std::vector<std::string>& rows) {
-  CImg<double> img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1, 1, 0.0);
-  cimg_forXY(img, x, y) img(x, y) = rows[y][x] == '#' ? 255.0 : 0.0;
-  return img;
-}
+using zel_test::picture;
 
 CImg<double> row_image(const std::vector<double>& v) {
   CImg<double> img(static_cast<int>(v.size()), 1, 1, 1);

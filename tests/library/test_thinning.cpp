@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/pictures.h"
 #include "dll.h"
 
 namespace {
@@ -15,12 +16,7 @@ namespace {
 using Op = std::function<void(const CImg<double>&, CImg<double>&)>;
 using Picture = std::vector<std::string>;
 
-// '#' 255, '.' 0.
-CImg<double> picture(const Picture& rows) {
-  CImg<double> img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1, 1, 0.0);
-  cimg_forXY(img, x, y) img(x, y) = rows[y][x] == '#' ? 255.0 : 0.0;
-  return img;
-}
+using zel_test::picture;
 
 Picture drawn(const CImg<double>& img) {
   Picture rows(img.height(), std::string(img.width(), '.'));

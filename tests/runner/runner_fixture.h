@@ -26,6 +26,10 @@ namespace zel_test {
 
 namespace fs = std::filesystem;
 
+// The names of the first two result files, as a caller of the runner sees them.
+inline const char* const kResult0 = "temp_out_kq_matfile0.kqmat";
+inline const char* const kResult1 = "temp_out_kq_matfile1.kqmat";
+
 struct RunResult {
   std::string out, err;
   int status = -1;       // exit status; -1 when the process died by a signal

@@ -8,7 +8,6 @@
 namespace zel_test {
 namespace {
 
-const char* const kResult0 = "temp_out_kq_matfile0.kqmat";
 
 class FilterCommands : public RunnerTest {
  protected:

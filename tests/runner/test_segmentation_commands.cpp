@@ -5,7 +5,6 @@
 namespace zel_test {
 namespace {
 
-const char* const kResult0 = "temp_out_kq_matfile0.kqmat";
 const char* const kCommands[] = {"KapurSeg",   "KittlerSeg", "LloydSeg", "ModNiblackSeg", "OtsuSeg",
                                  "PalumboSeg", "RiddlerSeg", "SauvolaSeg", "TsaiSeg",     "YanniSeg"};
 

@@ -11,7 +11,6 @@
 namespace zel_test {
 namespace {
 
-const char* const kResult0 = "temp_out_kq_matfile0.kqmat";
 
 class VolumeCommands : public RunnerTest {
  protected:

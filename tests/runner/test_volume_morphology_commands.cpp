@@ -11,8 +11,6 @@
 namespace zel_test {
 namespace {
 
-const char* const kResult0 = "temp_out_kq_matfile0.kqmat";
-const char* const kResult1 = "temp_out_kq_matfile1.kqmat";
 
 class VolumeMorphologyCommands : public RunnerTest {
  protected:
