@@ -8,6 +8,8 @@
 #define ZEL_TRANSPOSE_X86 1
 #endif
 
+#include "core/vector.h"
+
 namespace zel {
 namespace {
 
@@ -30,7 +32,7 @@ inline void plain_part(const double* src, size_t ss, double* dst, size_t ds, siz
 // interleaved in pairs (unpack) and their 128-bit halves exchanged
 // (permute2f128), giving four destination runs of four values. The edges of
 // the tile that do not fill a block go element by element.
-__attribute__((target("avx"))) void tile_avx(const double* src, size_t ss, double* dst, size_t ds, size_t x0,
+ZEL_TARGET_AVX void tile_avx(const double* src, size_t ss, double* dst, size_t ds, size_t x0,
                                              size_t x1, size_t y0, size_t y1, bool stream) {
   const size_t xe = x0 + (x1 - x0) / 4 * 4, ye = y0 + (y1 - y0) / 4 * 4;
   for (size_t y = y0; y < ye; y += 4) {
@@ -77,10 +79,7 @@ void tile_sse2(const double* src, size_t ss, double* dst, size_t ds, size_t x0, 
 }
 
 bool has_avx() {
-  static const bool yes = [] {
-    __builtin_cpu_init();  // may run before the runtime's own initialisation
-    return __builtin_cpu_supports("avx") != 0;
-  }();
+  static const bool yes = zel::cpu_has_avx();
   return yes;
 }
 

@@ -24,7 +24,7 @@
 #include "helpers.h"
 #include "numeric.h"
 #include "parallel.h"
-#include "vector_clones.h"
+#include "vector.h"
 
 // glibc's vector maths library (libmvec) has vector forms of these; declared
 // so, the conversion loops that call them vectorise (the file is compiled

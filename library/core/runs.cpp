@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include "vector.h"
+
 namespace zel {
 
 namespace kernels {
@@ -18,7 +20,7 @@ uint64_t mask64_plain(const double* p, double t) {
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) uint64_t mask64_avx2(const double* p, double t) {
+ZEL_TARGET_AVX2 uint64_t mask64_avx2(const double* p, double t) {
   const __m256d tv = _mm256_set1_pd(t);
   uint64_t bits = 0;
   for (int j = 0; j < 64; j += 4)
@@ -35,7 +37,7 @@ namespace {
 using Mask64 = uint64_t (*)(const double*, double);
 Mask64 pick_mask64() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return kernels::mask64_avx2;
+  if (cpu_has_avx2()) return kernels::mask64_avx2;
 #endif
   return kernels::mask64_plain;
 }

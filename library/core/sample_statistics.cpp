@@ -8,7 +8,7 @@ namespace stats {
 
 #if defined(ZEL_AVX2_KERNELS)
 namespace {
-const bool kAvx2 = __builtin_cpu_supports("avx2");
+const bool kAvx2 = cpu_has_avx2();
 }
 #endif
 

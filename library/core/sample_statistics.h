@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "numeric.h"
+#include "vector.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -43,8 +44,6 @@ struct CompensatedSum {
 // order. Two vectors are two chains of additions in flight. (The moment
 // sums also come in a build with one AVX2 register of four lanes, which
 // adds the same samples in the same order: sample_statistics_avx2.cpp.)
-typedef double Pair __attribute__((vector_size(16)));
-typedef double UnalignedPair __attribute__((vector_size(16), aligned(8), may_alias));
 struct PairLanes {
   Pair lo = {0.0, 0.0}, hi = {0.0, 0.0};  // lanes 0, 1 and 2, 3
   template <class F>

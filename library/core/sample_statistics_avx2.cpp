@@ -9,8 +9,6 @@ namespace zel {
 namespace stats {
 namespace {
 
-typedef double Quad __attribute__((vector_size(32)));
-typedef double UnalignedQuad __attribute__((vector_size(32), aligned(8), may_alias));
 struct QuadLanes {
   Quad v = {0.0, 0.0, 0.0, 0.0};
   template <class F>

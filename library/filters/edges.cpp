@@ -13,6 +13,7 @@
 #include "../core/numeric.h"
 #include "../core/parallel.h"
 #include "../core/separable.h"
+#include "../core/vector.h"
 #include "../core/window.h"
 #include "../dll.h"
 #include "gradient.h"
@@ -116,21 +117,12 @@ inline void nms_at(const double* up, const double* mid, const double* dn, const 
 // Four doubles, and the masks their comparisons give (GCC and Clang vector
 // extensions: SSE2 pairs by default, one AVX2 register in the avx2 clone).
 // *QuadAt(p) reads four doubles at any double-aligned address.
-typedef double Quad __attribute__((vector_size(32)));
-typedef long long QuadMask __attribute__((vector_size(32)));
-typedef double UnalignedQuad __attribute__((vector_size(32), aligned(8), may_alias));
 using QuadAt = const UnalignedQuad*;
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZEL_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
-#else
-#define ZEL_AVX2_CLONE
-#endif
 
 // nms_at over x = 1 .. w - 2. Sectors follow no pattern a branch predictor
 // could learn, so four pixels at a time the sector and both neighbours are
 // chosen by masks, not branches.
-ZEL_AVX2_CLONE void nms_row(const double* up, const double* mid, const double* dn, const double* gx,
+ZEL_VECTOR_CLONES void nms_row(const double* up, const double* mid, const double* dn, const double* gx,
                             const double* gy, double* line, uint8_t* state, size_t w, double low2,
                             double high2) {
   const Quad zero = {0, 0, 0, 0};
@@ -164,7 +156,7 @@ ZEL_AVX2_CLONE void nms_row(const double* up, const double* mid, const double* d
 // Squared Sobel magnitudes and derivatives of x = 1 .. w - 2 of the row at c
 // (rows stride s apart). The outputs are distinct rows: restrict lets the
 // loop vectorise without run-time overlap checks.
-ZEL_AVX2_CLONE void sobel_row(const double* __restrict c, ptrdiff_t s, size_t w, double* __restrict m,
+ZEL_VECTOR_CLONES void sobel_row(const double* __restrict c, ptrdiff_t s, size_t w, double* __restrict m,
                               double* __restrict gx, double* __restrict gy) {
   for (size_t x = 1; x + 1 < w; ++x) {
     const Gradient g = gradient_at(c + x, s, 2.0);
@@ -380,7 +372,7 @@ bool passes_corner_tests(const double* c, size_t w, double t) {
 
 // Adds to count[x], x in [x0, x1), 1 where the pixel at p + x is similar to
 // the nucleus at c + x (distinct buffers: restrict lets it vectorise).
-ZEL_AVX2_CLONE void add_similar(const double* __restrict c, const double* __restrict p, double* __restrict count,
+ZEL_VECTOR_CLONES void add_similar(const double* __restrict c, const double* __restrict p, double* __restrict count,
                                 size_t x0, size_t x1, double t) {
   for (size_t x = x0; x < x1; ++x) count[x] += std::fabs(p[x] - c[x]) <= t;
 }

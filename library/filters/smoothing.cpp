@@ -10,6 +10,7 @@
 
 #include "core/helpers.h"
 #include "core/separable.h"
+#include "core/vector.h"
 #include "core/window.h"
 #include "dll.h"
 #include "../core/numeric.h"
@@ -71,7 +72,7 @@ ZEL_API void LowPassFun(const CImg<double>& in, CImg<double>& out) {
 // The median by the 19 compare-exchange network for nine values. Built twice,
 // for AVX2 and for the baseline, the copy for the running processor chosen
 // when the library loads; flatten pulls the window engine into each copy.
-__attribute__((target_clones("avx2", "default"), flatten))
+ZEL_VECTOR_CLONES __attribute__((flatten))
 static void median3x3(const CImg<double>& in, CImg<double>& out) {
   filter3x3(in, out, Border::LeaveZero, [](const double* c, ptrdiff_t s) {
     double p[9];

@@ -24,7 +24,7 @@
 #include "../core/helpers.h"
 #include "../core/numeric.h"
 #include "../core/parallel.h"
-#include "../core/vector_clones.h"
+#include "../core/vector.h"
 #include "../dll.h"
 
 namespace zel {
