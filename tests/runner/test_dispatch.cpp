@@ -51,7 +51,7 @@ TEST_F(Dispatch, WrongArgumentCountPrintsTheMessageAndTouchesNothing) {
   for (const auto& args : runs) {
     const RunResult r = run(args);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "ERROR: incorrect number of inputs\n") << args[0];
+    EXPECT_EQ(r.out, kWrongCount) << args[0];
     EXPECT_EQ(r.err, "");
   }
   EXPECT_EQ(slurp(path(kResult0)), "stale");

@@ -80,7 +80,7 @@ TEST_F(HoughCommands, HoughThenInvHoughDrawsTruncatedLineCounts) {
   run_ok({"InvHough", "acc", "half"});
   EXPECT_EQ(result_image(), CImg<double>(40, 30, 2, 1, 0.0));
 
-  EXPECT_EQ(run({"InvHough", "acc"}).out, "ERROR: incorrect number of inputs\n");
+  EXPECT_EQ(run({"InvHough", "acc"}).out, kWrongCount);
 }
 
 TEST_F(HoughCommands, CoOcMatGenThenTheMeasuresReadItsMatrix) {
@@ -91,20 +91,14 @@ TEST_F(HoughCommands, CoOcMatGenThenTheMeasuresReadItsMatrix) {
   image_file("img", img);
   n_inputs_ = 1;
   run_ok({"CoOcMatGen", "img"});
-  const std::string bytes = slurp(path(kResult0));
-  int32_t header[4];
-  std::memcpy(header, bytes.data(), 16);
-  EXPECT_EQ(std::vector<int32_t>(header, header + 4), (std::vector<int32_t>{256, 256, 1, 1}));
+  EXPECT_EQ(result_header(), (std::vector<int32_t>{256, 256, 1, 1}));
   std::filesystem::rename(path(kResult0), path("matrix"));
   n_inputs_ = 2;
   const std::pair<const char*, double> cases[] = {
       {"CoEnergy", 4 + 1 + 1}, {"CoContrast", 4 + 4}, {"CoHomog", 2 + 1.0 / 3 + 1.0 / 3}, {"CoEntropy", -2 * std::log(2.0)}};
   for (const auto& [command, expect] : cases) {
     run_ok({command, "matrix"});
-    const std::string out = slurp(path(kResult0));
-    ASSERT_EQ(out.size(), 24u) << command;
-    std::memcpy(header, out.data(), 16);
-    EXPECT_EQ(std::vector<int32_t>(header, header + 4), (std::vector<int32_t>{1, 1, 1, 1}));
+    expect_number_result(0, command);
     EXPECT_DOUBLE_EQ(result_values()[0], expect) << command;
   }
   run_ok({"CoEnergy", "img"});  // not a matrix: still a value
@@ -112,8 +106,7 @@ TEST_F(HoughCommands, CoOcMatGenThenTheMeasuresReadItsMatrix) {
   image_file("stack", test_image());  // 2 slices, 3 channels
   n_inputs_ = 3;
   run_ok({"CoOcMatGen", "stack"});
-  std::memcpy(header, slurp(path(kResult0)).data(), 16);
-  EXPECT_EQ(std::vector<int32_t>(header, header + 4), (std::vector<int32_t>{256, 256, 3, 2}));
+  EXPECT_EQ(result_header(), (std::vector<int32_t>{256, 256, 3, 2}));
 }
 
 }  // namespace

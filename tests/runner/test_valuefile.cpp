@@ -39,14 +39,8 @@ TEST_F(ValueFileTest, ImagesRoundTripForEveryShape) {
     EXPECT_EQ(back, img) << s[0] << "x" << s[1];
   }
   // Header order: rows, columns, channels, slices.
-  int32_t header[4];
-  CImg<double> img(4, 3, 2, 5, 1.0);
-  zel::WriteValueFile(path("h").string(), zel::WriteImage, img);
-  std::memcpy(header, slurp(path("h")).data(), 16);
-  EXPECT_EQ(header[0], 3);
-  EXPECT_EQ(header[1], 4);
-  EXPECT_EQ(header[2], 5);
-  EXPECT_EQ(header[3], 2);
+  zel::WriteValueFile(path("h").string(), zel::WriteImage, CImg<double>(4, 3, 2, 5, 1.0));
+  EXPECT_EQ(header_of("h"), (std::vector<int32_t>{3, 4, 5, 2}));
 }
 
 TEST_F(ValueFileTest, AnyZeroCountGivesAnEmptyImage) {

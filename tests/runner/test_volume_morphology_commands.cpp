@@ -54,12 +54,7 @@ TEST_F(VolumeMorphologyCommands, EachCommandWritesItsOperationsResult) {
       number_file("n", c.number);
       args.push_back("n");
     }
-    const RunResult r = run(args);
-    ASSERT_EQ(r.status, 0) << c.command << ": " << r.err;
-    EXPECT_EQ(r.out, kResult0) << c.command;
-    CImg<double> expect;
-    c.direct(volume_, expect);
-    EXPECT_EQ(result_image(), expect) << c.command << " " << c.number;
+    expect_result_image(run(args), output_of(c.direct, volume_), c.command + (" " + std::to_string(c.number)));
   }
 }
 
