@@ -20,14 +20,7 @@ using zel_test::output_of;
 
 using zel_test::picture;
 
-CImg<double> random_binary(int w, int h, double white, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::bernoulli_distribution on(white);
-  CImg<double> img(w, h, 1, 1, 0.0);
-  cimg_forXY(img, x, y) img(x, y) = on(rng) ? 255.0 : 0.0;
-  return img;
-}
-
+using zel_test::random_binary;
 TEST(DirectionalDistance, RunLengthsCountSamplesThatTruncateTo255) {
   // 255.9 truncates to 255 and continues a run; 256 and 254.9 do not.
   const CImg<double> across = CImg<double>::vector(255, 255, 0, 255, 255, 255, 255.9, 256, 254.9, 255).transpose();

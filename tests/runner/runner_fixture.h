@@ -40,6 +40,13 @@ struct RunResult {
   bool timed_out = false;  // stopped at time_limit_
 };
 
+// The bytes of a value file: the header counts, then the values.
+inline std::string value_bytes(const std::vector<int32_t>& header, const std::vector<double>& values) {
+  std::string b(reinterpret_cast<const char*>(header.data()), header.size() * 4);
+  b.append(reinterpret_cast<const char*>(values.data()), values.size() * 8);
+  return b;
+}
+
 inline std::string slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::ostringstream s;
@@ -78,12 +85,9 @@ class RunnerTest : public ::testing::Test {
     return r;
   }
 
-  // Writes a value file byte by byte: the header counts, then the values.
-  void raw_file(const std::string& name, std::initializer_list<int32_t> header,
-                const std::vector<double>& values) const {
-    std::ofstream f(path(name), std::ios::binary);
-    for (int32_t h : header) f.write(reinterpret_cast<const char*>(&h), 4);
-    f.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * 8));
+  // Writes a value file byte by byte.
+  void raw_file(const std::string& name, const std::vector<int32_t>& header, const std::vector<double>& values) const {
+    std::ofstream(path(name), std::ios::binary) << value_bytes(header, values);
   }
   void number_file(const std::string& name, double v) const { raw_file(name, {1, 1, 1, 1}, {v}); }
   void coord_file(const std::string& name, double x, double y) const { raw_file(name, {2, 1, 1, 1}, {x, y}); }

@@ -13,8 +13,7 @@ class FilterCommands : public RunnerTest {
  protected:
   void SetUp() override {
     RunnerTest::SetUp();
-    picture_.assign(9, 7, 1, 1);
-    cimg_forXY(picture_, x, y) picture_(x, y) = (x * 37 + y * 91 + x * y * 13) % 256;  // no symmetry
+    picture_ = asymmetric_image(9, 7, 1, 1);
     image_file("img", picture_);
   }
   CImg<double> picture_;

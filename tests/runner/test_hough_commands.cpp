@@ -15,19 +15,15 @@ class HoughCommands : public RunnerTest {
   // Runs a command and checks that it printed the one result name and nothing else.
   void run_ok(const std::vector<std::string>& args) {
     const RunResult r = run(args);
-    EXPECT_EQ(r.out, kResult0) << args[0];
+    expect_one_result(r, args[0]);
     EXPECT_EQ(r.err, "") << args[0];
-    EXPECT_EQ(r.status, 0) << args[0];
     EXPECT_EQ(files().size(), n_inputs_ + 1) << args[0];  // no second or third result
   }
   size_t n_inputs_ = 0;
 };
 
 CImg<double> test_image() {
-  CImg<double> img(24, 17, 2, 3, 0.0);
-  std::mt19937 rng(5);
-  std::bernoulli_distribution white(0.7);
-  cimg_for(img, p, double) *p = white(rng) ? 255.0 : 0.0;
+  CImg<double> img = random_binary(24, 17, 0.7, 5, 2, 3);
   cimg_forXYZC(img, x, y, z, c) if (y == 8) img(x, y, z, c) = 255;
   return img;
 }

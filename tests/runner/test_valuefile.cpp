@@ -68,12 +68,7 @@ TEST_F(ValueFileTest, SmallValuesIgnoreTheirHeaderAndTruncate) {
 
 TEST_F(ValueFileTest, SmallValueFilesHaveExactBytes) {
   zel::WriteValueFile(path("c").string(), zel::WriteCoOrd, CoOrdinate(2, -2));
-  std::string expect(32, '\0');
-  const int32_t h[4] = {2, 1, 1, 1};
-  const double v[2] = {2.0, -2.0};
-  std::memcpy(&expect[0], h, 16);
-  std::memcpy(&expect[16], v, 16);
-  EXPECT_EQ(slurp(path("c")), expect);
+  EXPECT_EQ(slurp(path("c")), value_bytes({2, 1, 1, 1}, {2.0, -2.0}));
   zel::WriteValueFile(path("n").string(), zel::WriteNumber, 640.0);
   EXPECT_EQ(fs::file_size(path("n")), 24u);
   zel::WriteValueFile(path("k").string(), zel::WriteRGBTrip, RGBTriplet(1.0, 2.0, 3.0));

@@ -16,8 +16,7 @@ class VolumeCommands : public RunnerTest {
  protected:
   void SetUp() override {
     RunnerTest::SetUp();
-    volume_.assign(5, 4, 4, 3);  // 4 slices, 3 channels, no symmetry
-    cimg_forXYZC(volume_, x, y, z, c) volume_(x, y, z, c) = (x * 37 + y * 91 + z * 53 + c * 29 + x * y * 13) % 256;
+    volume_ = asymmetric_image(5, 4, 4, 3);  // 4 slices, 3 channels
     image_file("vol", volume_);
   }
   CImg<double> volume_;

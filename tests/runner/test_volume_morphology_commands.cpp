@@ -16,8 +16,7 @@ class VolumeMorphologyCommands : public RunnerTest {
  protected:
   void SetUp() override {
     RunnerTest::SetUp();
-    volume_.assign(6, 5, 4, 2);
-    cimg_forXYZC(volume_, x, y, z, c) volume_(x, y, z, c) = (x * 37 + y * 91 + z * 53 + c * 29 + x * y * 13) % 7;
+    volume_ = asymmetric_image(6, 5, 4, 2, 7);
     image_file("vol", volume_);
   }
   CImg<double> volume_;

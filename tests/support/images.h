@@ -82,6 +82,22 @@ inline CImg<double> uniform_image(int w, int h, int d, int c, unsigned seed, dou
   return img;
 }
 
+// Whole levels below `levels` without symmetry in x, y, slices or channels.
+inline CImg<double> asymmetric_image(int w, int h, int d, int c, int levels = 256) {
+  CImg<double> img(w, h, d, c);
+  cimg_forXYZC(img, x, y, z, k) img(x, y, z, k) = (x * 37 + y * 91 + z * 53 + k * 29 + x * y * 13) % levels;
+  return img;
+}
+
+// 255 with probability `white`, otherwise 0, drawn in memory order.
+inline CImg<double> random_binary(int w, int h, double white, unsigned seed, int d = 1, int c = 1) {
+  CImg<double> img(w, h, d, c);
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution on(white);
+  for (double& v : img) v = on(rng) ? 255.0 : 0.0;
+  return img;
+}
+
 // Grey levels with fractions, negatives, values beyond 255, whole levels
 // (every fifth cell), infinities and NaN, over several slices and channels.
 inline CImg<double> awkward_image(int w, int h, int d, int c, unsigned seed) {
