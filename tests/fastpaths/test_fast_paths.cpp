@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "../support/images.h"
 #include "core/helpers.h"
 #include "core/moment_sums.h"
 #include "core/runs.h"
@@ -31,7 +32,7 @@ std::vector<double> awkward(size_t n, double t, unsigned seed) {
   return v;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using zel_test::same_bits;
 
 TEST(FastPaths, RowMasksAgreeWithTheirPlainFormAndTheDefinition) {
   for (double t : {0.0, 127.5, -kInf, kInf, kNaN}) {

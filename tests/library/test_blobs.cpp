@@ -9,30 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "../support/pictures.h"
 #include "dll.h"
 
 namespace {
 
 using Op = std::function<void(const CImg<double>&, CImg<double>&)>;
 
-// A picture written row by row, rows separated by '/': '#' is 255, '.' is 0.
-CImg<double> picture(const std::string& rows) {
-  const int w = static_cast<int>(rows.find('/') == std::string::npos ? rows.size() : rows.find('/'));
-  CImg<double> img(w, static_cast<int>((rows.size() + 1) / (w + 1)), 1, 1, 0.0);
-  cimg_forXY(img, x, y) img(x, y) = rows[y * (w + 1) + x] == '#' ? 255.0 : 0.0;
-  return img;
-}
-
-// The same notation back, with a digit for a small label and '?' for any other value.
-std::string rows_of(const CImg<double>& img, int z = 0, int c = 0) {
-  std::string s;
-  cimg_forXY(img, x, y) {
-    const double v = img(x, y, z, c);
-    if (x == 0 && y > 0) s += '/';
-    s += v == 255.0 ? '#' : v == 0.0 ? '.' : (v >= 1 && v <= 9) ? static_cast<char>('0' + static_cast<int>(v)) : '?';
-  }
-  return s;
-}
+// Pictures are written on one line, their rows separated by '/'.
+using zel_test::picture;
+using zel_test::split_rows;
+using zel_test::text_rows;
 
 TEST(BlobOperations, HandWorkedPictures) {
   // Blobs in raster order: the square (area 4), the bar on the right (2),
@@ -79,13 +66,13 @@ TEST(BlobOperations, HandWorkedPictures) {
   };
   for (const Case& c : cases) {
     CImg<double> out;
-    c.op(picture(c.in), out);
-    EXPECT_EQ(rows_of(out), c.expect) << c.name;
+    c.op(picture(split_rows(c.in)), out);
+    EXPECT_EQ(text_rows(out), split_rows(c.expect)) << c.name;
   }
 }
 
 TEST(BlobOperations, CountsAndRanksPerSliceWithoutACap) {
-  EXPECT_EQ(CountWhiteBlobsFun(picture("#..#/.#../....")), 2);
+  EXPECT_EQ(CountWhiteBlobsFun(picture(split_rows("#..#/.#../...."))), 2);
   EXPECT_EQ(CountWhiteBlobsFun(CImg<double>(3, 1, 1, 1, 254.9)), 0);
   EXPECT_EQ(CountWhiteBlobsFun(CImg<double>()), 0);
   CImg<double> vol(5, 1, 2, 1, 0.0);
@@ -105,16 +92,16 @@ TEST(BlobOperations, ChannelsAndSlices) {
   CImg<double> rgb(3, 3, 1, 3, 255.0), out;
   rgb(1, 1, 0, 2) = 0;  // white needs every channel: the centre is a hole, shown in every channel
   IsolateHolesFun(rgb, out);
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(rows_of(out, 0, c), ".../.#./...");
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(text_rows(out, 0, c), split_rows(".../.#./..."));
   CImg<double> split(3, 3, 1, 2, 0.0);  // one pixel per channel: the hulls are joined
   split(0, 0, 0, 0) = split(2, 2, 0, 1) = 255;
   ConvexHullFun(split, out);
-  for (int c = 0; c < 2; ++c) EXPECT_EQ(rows_of(out, 0, c), "#../.../..#");
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(text_rows(out, 0, c), split_rows("#../.../..#"));
   CImg<double> vol(4, 4, 2, 1, 0.0);  // slices are boxed on their own
   vol(1, 1, 0) = vol(2, 2, 1) = 255;
   BoundingBoxFun(vol, out);
-  EXPECT_EQ(rows_of(out, 0), "###./###./###./....");
-  EXPECT_EQ(rows_of(out, 1), "..../.###/.###/.###");
+  EXPECT_EQ(text_rows(out, 0), split_rows("###./###./###./...."));
+  EXPECT_EQ(text_rows(out, 1), split_rows("..../.###/.###/.###"));
 }
 
 TEST(BlobOperations, CracksAreTheDarkGapsTheClosingFills) {
@@ -123,7 +110,7 @@ TEST(BlobOperations, CracksAreTheDarkGapsTheClosingFills) {
   CrackDetectorFun(in, out);
   // The two minimum passes clear two pixels along the border, so only the
   // crack pixels away from it come out.
-  EXPECT_EQ(rows_of(out), "........./........./....#..../....#..../....#..../........./.........");
+  EXPECT_EQ(text_rows(out), split_rows("........./........./....#..../....#..../....#..../........./........."));
 }
 
 TEST(BlobOperations, PropertiesOnRandomImages) {

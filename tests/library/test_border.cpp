@@ -10,6 +10,7 @@
 
 #include "core/running_extreme.h"
 #include "core/window.h"
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
@@ -35,21 +36,17 @@ CImg<double> window_sums(Border border) {
   return out;
 }
 
-CImg<double> rows(std::vector<std::vector<double>> r) {
-  CImg<double> v(static_cast<int>(r[0].size()), static_cast<int>(r.size()));
-  cimg_forXY(v, x, y) v(x, y) = r[y][x];
-  return v;
-}
+using zel_test::grid;  // a one-channel image from rows of values
 
 TEST(BorderRules, LeaveZeroComputesTheInteriorAndZeroesTheFrame) {
-  EXPECT_EQ(window_sums(Border::LeaveZero), rows({{0, 0, 0, 0, 0},  //
+  EXPECT_EQ(window_sums(Border::LeaveZero), grid({{0, 0, 0, 0, 0},  //
                                                   {0, 108, 117, 126, 0},
                                                   {0, 198, 207, 216, 0},
                                                   {0, 0, 0, 0, 0}}));
 }
 
 TEST(BorderRules, CopyInputKeepsEveryFramePixelIncludingTheLastColumn) {
-  EXPECT_EQ(window_sums(Border::CopyInput), rows({{1, 2, 3, 4, 5},  //
+  EXPECT_EQ(window_sums(Border::CopyInput), grid({{1, 2, 3, 4, 5},  //
                                                   {11, 108, 117, 126, 15},
                                                   {21, 198, 207, 216, 25},
                                                   {31, 32, 33, 34, 35}}));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
@@ -22,11 +23,7 @@ CImg<double> colours(const std::vector<std::array<double, 3>>& list) {
   return img;
 }
 
-CImg<double> apply(Op op, const CImg<double>& in) {
-  CImg<double> out;
-  op(in, out);
-  return out;
-}
+using zel_test::output_of;
 
 // The 8 corners of the cube, mid grey and 400 random colours, half of them
 // whole grey levels and half real-valued.
@@ -49,7 +46,7 @@ TEST(Colour, EveryInverseUndoesItsForwardConversion) {
       {ColourToYIQFun, YIQToColourFun}, {ColourToYUVFun, YUVToColourFun}, {ColourToOpponentFun, OpponentToColourFun},
       {ColourToCMYFun, CMYToColourFun}};
   for (size_t p = 0; p < pairs.size(); ++p) {
-    const CImg<double> back = apply(pairs[p].second, apply(pairs[p].first, rgb));
+    const CImg<double> back = output_of(pairs[p].second, output_of(pairs[p].first, rgb));
     ASSERT_EQ(back.spectrum(), 3);
     cimg_forXC(rgb, x, c) ASSERT_NEAR(back(x, 0, 0, c), rgb(x, 0, 0, c), 1e-6) << "pair " << p << " pixel " << x;
   }
@@ -73,12 +70,12 @@ TEST(Colour, ReferenceColoursMatchPublishedValues) {
       {"Grey", GreyScalerFun, {{76.245, 76.245, 76.245}, {255, 255, 255}, {128, 128, 128}}, 1e-9},
   };
   for (const Case& k : cases) {
-    const CImg<double> out = apply(k.op, rgb);
+    const CImg<double> out = output_of(k.op, rgb);
     for (int x = 0; x < 3; ++x)
       for (int c = 0; c < 3; ++c) EXPECT_NEAR(out(x, 0, 0, c), k.want[x][c], k.tol) << k.name << " " << x << " " << c;
   }
   // Hue of the secondaries: yellow 60, cyan 180 and magenta 300 degrees.
-  const CImg<double> hsi = apply(ColourToHSIFun, colours({{255, 255, 0}, {0, 255, 255}, {255, 0, 255}}));
+  const CImg<double> hsi = output_of(ColourToHSIFun, colours({{255, 255, 0}, {0, 255, 255}, {255, 0, 255}}));
   EXPECT_NEAR(hsi(0, 0, 0, 0), 60 * 255.0 / 360, 1e-9);
   EXPECT_NEAR(hsi(1, 0, 0, 0), 180 * 255.0 / 360, 1e-9);
   EXPECT_NEAR(hsi(2, 0, 0, 0), 300 * 255.0 / 360, 1e-9);
@@ -95,19 +92,19 @@ TEST(Colour, ChannelRules) {
   CImg<double> four(3, 2, 2, 4);
   cimg_forXYZC(four, x, y, z, c) four(x, y, z, c) = (x * 31 + y * 17 + z * 5 + c * 61) % 256;
   for (size_t i = 0; i < three.size(); ++i) {
-    const CImg<double> copy = apply(three[i], grey);
+    const CImg<double> copy = output_of(three[i], grey);
     EXPECT_TRUE(copy == grey) << i;
-    EXPECT_THROW(apply(three[i], CImg<double>(2, 2, 1, 2, 1.0)), std::invalid_argument) << i;
+    EXPECT_THROW(output_of(three[i], CImg<double>(2, 2, 1, 2, 1.0)), std::invalid_argument) << i;
     // Every slice converted the same way, the fourth channel 0.
-    const CImg<double> out = apply(three[i], four);
+    const CImg<double> out = output_of(three[i], four);
     ASSERT_TRUE(out.is_sameXYZC(four)) << i;
-    const CImg<double> slice1 = apply(three[i], four.get_slice(1));
+    const CImg<double> slice1 = output_of(three[i], four.get_slice(1));
     cimg_forXYC(out, x, y, c) EXPECT_EQ(out(x, y, 1, c), c < 3 ? slice1(x, y, 0, c) : 0.0) << i;
   }
   // CMY is 255 minus every value of every channel, two channels included.
   const CImg<double> two(3, 1, 1, 2, 10.0);
-  EXPECT_TRUE(apply(CMYToColourFun, two) == CImg<double>(3, 1, 1, 2, 245.0));
-  EXPECT_TRUE(apply(CMYToColourFun, apply(ColourToCMYFun, four)) == four);
+  EXPECT_TRUE(output_of(CMYToColourFun, two) == CImg<double>(3, 1, 1, 2, 245.0));
+  EXPECT_TRUE(output_of(CMYToColourFun, output_of(ColourToCMYFun, four)) == four);
 }
 
 TEST(Colour, ViewsMapTheRangeOfEachSpaceOntoGreyLevels) {
@@ -124,7 +121,7 @@ TEST(Colour, ViewsMapTheRangeOfEachSpaceOntoGreyLevels) {
       {ColourToOpponentFun, ViewOpponentFun, {127.5, 127.5, 0}, {127.5, 127.5, 255}},
   };
   for (const Case& k : cases) {
-    const CImg<double> v = apply(k.view, apply(k.forward, bw));
+    const CImg<double> v = output_of(k.view, output_of(k.forward, bw));
     for (int c = 0; c < 3; ++c) {
       EXPECT_NEAR(v(0, 0, 0, c), k.black[c], 1e-9) << c;
       EXPECT_NEAR(v(1, 0, 0, c), k.white[c], 1e-9) << c;
@@ -134,11 +131,11 @@ TEST(Colour, ViewsMapTheRangeOfEachSpaceOntoGreyLevels) {
   // ends of the chroma channels.
   const CImg<double> rgb = test_colours();
   for (const Case& k : cases) {
-    const CImg<double> v = apply(k.view, apply(k.forward, rgb));
+    const CImg<double> v = output_of(k.view, output_of(k.forward, rgb));
     EXPECT_GE(v.min(), 0.0);
     EXPECT_LE(v.max(), 255.0);
   }
-  const CImg<double> opp = apply(ViewOpponentFun, apply(ColourToOpponentFun, colours({{255, 0, 255}, {0, 255, 0}})));
+  const CImg<double> opp = output_of(ViewOpponentFun, output_of(ColourToOpponentFun, colours({{255, 0, 255}, {0, 255, 0}})));
   EXPECT_NEAR(opp(0, 0, 0, 0), 255.0, 1e-9);
   EXPECT_NEAR(opp(1, 0, 0, 0), 0.0, 1e-9);
 }
@@ -164,7 +161,7 @@ TEST(Colour, ConvertingInPlaceGivesTheSameResult) {
   for (Op op : {ColourToHSIFun, ColourToLABFun, ColourToYUVFun, HSIToColourFun}) {
     CImg<double> img(rgb);
     op(img, img);
-    EXPECT_TRUE(img == apply(op, rgb));
+    EXPECT_TRUE(img == output_of(op, rgb));
   }
 }
 

@@ -8,19 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "../support/images.h"
+#include "../support/pictures.h"
 #include "dll.h"
 
 namespace {
 
 using Op = std::function<void(const CImg<double>&, CImg<double>&)>;
 
-CImg<double> rows_of(int w, int h, const std::vector<double>& v) {
-  CImg<double> img(w, h, 1, 1);
-  std::copy(v.begin(), v.end(), img.data());
-  return img;
-}
-
-std::vector<double> values(const CImg<double>& img) { return std::vector<double>(img.begin(), img.end()); }
+using zel_test::image_of;
+using zel_test::values_of;
 
 // A w x h plane of 0 with one pixel set.
 CImg<double> dot(int w, int h, int x, int y, double v) {
@@ -69,7 +66,7 @@ TEST(Roberts, DiagonalDifferencesGoToTheTopLeftOfTheBlock) {
   RobertsFun(in, out);
   // (1,1): d1 = 0 - 30, d2 = 40 - 0 -> 50. (2,1): d1 = 40 - 0, d2 = 0 - 30 -> 50.
   // (1,2): d1 = 0, d2 = 30 -> 30. (2,2): d1 = 30 -> 30.
-  EXPECT_EQ(values(out), (std::vector<double>{0, 0, 0, 0, 0, 50, 50, 0, 0, 30, 30, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(values_of(out), (std::vector<double>{0, 0, 0, 0, 0, 50, 50, 0, 0, 30, 30, 0, 0, 0, 0, 0}));
 }
 
 TEST(Laplacian, FourAndEightNeighbourForms) {
@@ -94,14 +91,14 @@ TEST(Laplacian, FourAndEightNeighbourForms) {
 }
 
 TEST(NonMaxima, KeepsMaximaAlongRowOrColumn) {
-  const CImg<double> in = rows_of(5, 4, {0, 0, 0, 0, 0,  //
+  const CImg<double> in = image_of(5, 4, {0, 0, 0, 0, 0,  //
                                          1, 3, 2, 2, 0,  //
                                          9, 1, 1, 1, 9,  //
                                          9, 9, 9, 9, 9});
   CImg<double> out;
   NonMaximaFun(in, out);
   // (1,1) row maximum; (2,1) column maximum only; (3,1) and (2,2) on plateaus.
-  EXPECT_EQ(values(out), (std::vector<double>{0, 0, 0, 0, 0, 0, 3, 2, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(values_of(out), (std::vector<double>{0, 0, 0, 0, 0, 0, 3, 2, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(IntensityGradientDirection, CodesCountAnticlockwiseFromEast) {
@@ -131,16 +128,12 @@ CImg<double> two_step() {
   return in;
 }
 
-std::vector<std::string> marks(const CImg<double>& img) {
-  std::vector<std::string> rows(img.height(), std::string(img.width(), '.'));
-  cimg_forXY(img, x, y) if (img(x, y) != 0) rows[y][x] = img(x, y) == 255 ? '#' : static_cast<char>('0' + img(x, y));
-  return rows;
-}
+using zel_test::text_rows;  // '#' an edge, a digit a direction code
 
 TEST(Canny, SuppressionDirectionsAndHysteresis) {
   CImg<double> edges, dirs;
   CannyFun(two_step(), edges, dirs, 0.0, 150, 300);
-  EXPECT_EQ(marks(dirs), (std::vector<std::string>{"........", "...1....", "...1....", "....233.", "....2...",
+  EXPECT_EQ(text_rows(dirs), (std::vector<std::string>{"........", "...1....", "...1....", "....233.", "....2...",
                                                    "...1....", "...1....", "........"}));
   struct Case {
     int low, high;
@@ -159,7 +152,7 @@ TEST(Canny, SuppressionDirectionsAndHysteresis) {
   };
   for (const Case& k : cases) {
     CannyFun(two_step(), edges, dirs, -1.0, k.low, k.high);
-    EXPECT_EQ(marks(edges), k.expected) << k.low << " " << k.high;
+    EXPECT_EQ(text_rows(edges), k.expected) << k.low << " " << k.high;
   }
 }
 
@@ -175,7 +168,7 @@ TEST(Canny, BothSuppressionPathsAgreeOnDiagonalsAtEveryWidth) {
       CImg<double> in(w, 10, 1, 1, 0.0), edges, dirs;
       cimg_forXY(in, x, y) in(x, y) = (orientation == 4 ? x + y >= 7 : x - y >= -4) ? 100 : 0;
       CannyFun(in, edges, dirs, 0.0, 10, 20);
-      std::vector<std::string> rows = marks(dirs);
+      std::vector<std::string> rows = text_rows(dirs);
       int kept = 0;
       cimg_forXY(dirs, x, y) if (dirs(x, y) != 0) {
         ++kept;
@@ -258,11 +251,7 @@ TEST(Susan, MarksTheCornerOfASquareOnly) {
 // 37 mask pixels is marked, one whose smallest candidate holds 19 is not.
 // (Wedges found by search; no other pixel of either is a candidate at 18.)
 TEST(Susan, AreaLimitIsEighteenInclusive) {
-  auto picture = [](const std::vector<std::string>& rows) {
-    CImg<double> img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1, 1, 0.0);
-    cimg_forXY(img, x, y) img(x, y) = rows[y][x] == '#' ? 100.0 : 0.0;
-    return img;
-  };
+  auto picture = [](const std::vector<std::string>& rows) { return zel_test::picture(rows).min(100.0); };  // '#' 100
   const CImg<double> at_limit = picture({"#####........", "#####........", "######.......", "######.......",
                                          "######.......", "######.......", "#######......", "#######......",
                                          "########.....", "#########....", "#########....", "##########...",
@@ -300,17 +289,7 @@ std::vector<std::pair<const char*, Op>> edge_ops() {
 TEST(EdgeOperations, PlanesAreIndependent) {
   CImg<double> in(12, 10, 2, 2);
   cimg_forXYZC(in, x, y, z, c) in(x, y, z, c) = ((x * 7 + y * 13 + z * 29 + c * 31) % 17) * 15;
-  for (const auto& [name, op] : edge_ops()) {
-    CImg<double> out;
-    op(in, out);
-    ASSERT_TRUE(out.is_sameXYZC(in)) << name;
-    for (int c = 0; c < 2; ++c)
-      for (int z = 0; z < 2; ++z) {
-        CImg<double> one;
-        op(in.get_shared_slice(z, c), one);
-        EXPECT_EQ(values(one), values(out.get_shared_slice(z, c))) << name << " z" << z << " c" << c;
-      }
-  }
+  for (const auto& [name, op] : edge_ops()) zel_test::expect_planes_independent(op, in, name);
 }
 
 TEST(EdgeOperations, TinyEmptyAndNaNImages) {

@@ -6,32 +6,29 @@
 #include <cmath>
 #include <functional>
 
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
 
 using Op = std::function<void(const CImg<double>&, CImg<double>&)>;
-CImg<double> grid(std::initializer_list<double> v) { return CImg<double>(v.begin(), 3, 3, 1, 1); }
-CImg<double> run(const Op& op, const CImg<double>& in) {
-  CImg<double> out;
-  op(in, out);
-  return out;
-}
+using zel_test::image_of;
+using zel_test::output_of;
 
 TEST(WashesAndIntegrations, ThreeByThreeByHand) {
-  const CImg<double> numbers = grid({3, 6, 9, 0, 3, 0, 6, 0, 3});
-  const CImg<double> dots = grid({0, 255, 0, 0, 0, 0, 300, 0, 0});
+  const CImg<double> numbers = image_of(3, 3, {3, 6, 9, 0, 3, 0, 6, 0, 3});
+  const CImg<double> dots = image_of(3, 3, {0, 255, 0, 0, 0, 0, 300, 0, 0});
   struct Case { const char* name; Op op; const CImg<double>& in; CImg<double> expect; };
   const Case cases[] = {
-      {"IntegrateC", IntegrateColsFun, numbers, grid({1, 2, 3, 1, 3, 3, 3, 3, 4})},
-      {"IntegrateR", IntegrateRowsFun, numbers, grid({1, 3, 6, 0, 1, 1, 2, 2, 3})},
-      {"L2RSum", L2RSumFun, numbers, grid({0, 0, 18, 0, 0, 3, 0, 0, 9})},
-      {"B2TWash", B2TWashFun, dots, grid({255, 255, 0, 255, 0, 0, 255, 0, 0})},
-      {"T2BWash", T2BWashFun, dots, grid({0, 255, 0, 0, 255, 0, 255, 255, 0})},
-      {"L2RWash", L2RWashFun, dots, grid({0, 255, 255, 0, 0, 0, 255, 255, 255})},
-      {"R2LWash", R2LWashFun, dots, grid({255, 255, 0, 0, 0, 0, 255, 0, 0})},
+      {"IntegrateC", IntegrateColsFun, numbers, image_of(3, 3, {1, 2, 3, 1, 3, 3, 3, 3, 4})},
+      {"IntegrateR", IntegrateRowsFun, numbers, image_of(3, 3, {1, 3, 6, 0, 1, 1, 2, 2, 3})},
+      {"L2RSum", L2RSumFun, numbers, image_of(3, 3, {0, 0, 18, 0, 0, 3, 0, 0, 9})},
+      {"B2TWash", B2TWashFun, dots, image_of(3, 3, {255, 255, 0, 255, 0, 0, 255, 0, 0})},
+      {"T2BWash", T2BWashFun, dots, image_of(3, 3, {0, 255, 0, 0, 255, 0, 255, 255, 0})},
+      {"L2RWash", L2RWashFun, dots, image_of(3, 3, {0, 255, 255, 0, 0, 0, 255, 255, 255})},
+      {"R2LWash", R2LWashFun, dots, image_of(3, 3, {255, 255, 0, 0, 0, 0, 255, 0, 0})},
   };
-  for (const Case& c : cases) EXPECT_EQ(run(c.op, c.in), c.expect) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(output_of(c.op, c.in), c.expect) << c.name;
 }
 
 TEST(GreyThresholds, SamplesAtJustBelowAndJustAboveEachBound) {
@@ -47,18 +44,19 @@ TEST(GreyThresholds, SamplesAtJustBelowAndJustAboveEachBound) {
       {"GSCap -2", [](auto& i, auto& o) { GSCapThresholdFun(i, o, -2); }, CImg<double>(8, 1, 1, 1, 49.0, 49.999, 50.0, 50.5, 199.0, 200.0, 1e9, 0.0)},
       {"GSCap INT_MAX", [](auto& i, auto& o) { GSCapThresholdFun(i, o, 2147483647); }, CImg<double>(8, 1, 1, 1, 0.0)},
   };
-  for (const Case& c : cases) EXPECT_EQ(run(c.op, in), c.expect) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(output_of(c.op, in), c.expect) << c.name;
 }
 
 TEST(GreyThresholds, AdaptiveByHandAndAgainstBruteForce) {
-  const CImg<double> spot = grid({0, 0, 0, 0, 90, 0, 0, 0, 0});
+  const CImg<double> spot = image_of(3, 3, {0, 0, 0, 0, 90, 0, 0, 0, 0});
   // 3x3: a corner's window mean is 10; at offset 10 the dark samples tie with
   // the mean minus the offset and count as bright. 5x5: every window holds
   // the whole image, mean 3.6.
-  EXPECT_EQ(run([](auto& i, auto& o) { AdaptiveThreshold3x3Fun(i, o, 9); }, spot), grid({0, 0, 0, 0, 255, 0, 0, 0, 0}));
-  EXPECT_EQ(run([](auto& i, auto& o) { AdaptiveThreshold3x3Fun(i, o, 10); }, spot), CImg<double>(3, 3, 1, 1, 255.0));
-  EXPECT_EQ(run([](auto& i, auto& o) { AdaptiveThreshold5x5Fun(i, o, 3); }, spot), grid({0, 0, 0, 0, 255, 0, 0, 0, 0}));
-  EXPECT_EQ(run([](auto& i, auto& o) { AdaptiveThreshold5x5Fun(i, o, 4); }, spot), CImg<double>(3, 3, 1, 1, 255.0));
+  const CImg<double> centre = image_of(3, 3, {0, 0, 0, 0, 255, 0, 0, 0, 0}), all(3, 3, 1, 1, 255.0);
+  EXPECT_EQ(output_of([](auto& i, auto& o) { AdaptiveThreshold3x3Fun(i, o, 9); }, spot), centre);
+  EXPECT_EQ(output_of([](auto& i, auto& o) { AdaptiveThreshold3x3Fun(i, o, 10); }, spot), all);
+  EXPECT_EQ(output_of([](auto& i, auto& o) { AdaptiveThreshold5x5Fun(i, o, 3); }, spot), centre);
+  EXPECT_EQ(output_of([](auto& i, auto& o) { AdaptiveThreshold5x5Fun(i, o, 4); }, spot), all);
 
   const CImg<double> in = CImg<double>(9, 7, 2, 2).rand(0, 255).round();
   for (int r : {1, 2})
@@ -103,14 +101,14 @@ TEST(GreyThresholds, EntropicChoosesTheLevelThatMaximisesBothEntropies) {
 
 TEST(GreyThresholds, BinGreyMarksWhiteOfSliceZeroAndRemIsoDropsLonePixels) {
   const CImg<double> in(3, 1, 2, 2, 255., 254.9, 400., 255., 255., 255., 0., 255., 255., 255., 255., 255.);
-  EXPECT_EQ(run([](auto& i, auto& o) { BinGreyFun(i, o, 99); }, in),
+  EXPECT_EQ(output_of([](auto& i, auto& o) { BinGreyFun(i, o, 99); }, in),
             CImg<double>(3, 1, 2, 2, 99., 0., 99., 0., 0., 0., 0., 99., 99., 0., 0., 0.));
   // A lone pixel; a white pixel whose neighbours sum to 0 (a -255 cancels its
   // diagonal partner), and that partner, which stays.
   const CImg<double> dots(5, 3, 1, 1, 255., 0., 0., 0., 0., 0., 0., 0., 255., 0., 0., 0., -255., 0., 255.);
   CImg<double> kept(5, 3, 1, 1, 0.0);
   kept(4, 2) = 255;
-  EXPECT_EQ(run(RemIsoFun, dots), kept);
+  EXPECT_EQ(output_of(RemIsoFun, dots), kept);
 }
 
 TEST(GreyThresholds, AwkwardImagesThroughEveryOperationKeepTheirSizes) {

@@ -7,6 +7,7 @@
 #include <complex>
 #include <random>
 
+#include "../support/images.h"
 #include "dll.h"
 #include "transforms/fourier.h"
 
@@ -15,11 +16,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 CImg<double> random_image(int w, int h, int d, int c, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> u(-100.0, 255.0);
-  CImg<double> img(w, h, d, c);
-  for (double& v : img) v = u(rng);
-  return img;
+  return zel_test::uniform_image(w, h, d, c, seed, -100.0, 255.0);
 }
 
 double max_abs(const CImg<double>& img) {

@@ -11,16 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
 
 using Op = std::function<void(const CImg<double>&, CImg<double>&)>;
 
-// A w x h single-plane image holding the w * h values v row by row.
-CImg<double> make(int w, int h, const std::vector<double>& v) {
-  return CImg<double>(v.data(), w, h);
-}
+using zel_test::image_of;
 
 void expect_pixels(const CImg<double>& img, int w, int h, const std::vector<double>& v) {
   ASSERT_EQ(img.width(), w);
@@ -40,15 +38,15 @@ TEST(GeometryTest, ResizeAndQuarterTurnsByHand) {
   const struct {
     const char* name; Op op; CImg<double> in; int w, h; std::vector<double> want;
   } cases[] = {
-      {"double", DoubleImgSizeFun, make(2, 2, {0, 4, 8, 12}), 4, 4,
+      {"double", DoubleImgSizeFun, image_of(2, 2, {0, 4, 8, 12}), 4, 4,
        {0, 2, 4, 4, 4, 6, 8, 8, 8, 10, 12, 12, 8, 10, 12, 12}},
-      {"halve", HalveImgSizeFun, make(5, 3, {1, 2, 3, 4, 99, 5, 6, 7, 8, 99, 0, 0, 0, 0, 0}), 2, 1,
+      {"halve", HalveImgSizeFun, image_of(5, 3, {1, 2, 3, 4, 99, 5, 6, 7, 8, 99, 0, 0, 0, 0, 0}), 2, 1,
        {3.5, 5.5}},
-      {"halve 1 wide", HalveImgSizeFun, make(1, 4, {1, 2, 3, 4}), 0, 0, {}},
-      {"minus90", RotateMinus90ImgFun, make(3, 2, {1, 2, 3, 4, 5, 6}), 2, 3, {3, 6, 2, 5, 1, 4}},
-      {"plus90", RotatePlus90ImgFun, make(3, 2, {1, 2, 3, 4, 5, 6}), 2, 3, {4, 1, 5, 2, 6, 3}},
-      {"scale up", scale(4, 1), make(2, 1, {0, 8}), 4, 1, {0, 2, 6, 8}},
-      {"scale down", scale(1, 1), make(2, 2, {0, 4, 8, 12}), 1, 1, {6}},
+      {"halve 1 wide", HalveImgSizeFun, image_of(1, 4, {1, 2, 3, 4}), 0, 0, {}},
+      {"minus90", RotateMinus90ImgFun, image_of(3, 2, {1, 2, 3, 4, 5, 6}), 2, 3, {3, 6, 2, 5, 1, 4}},
+      {"plus90", RotatePlus90ImgFun, image_of(3, 2, {1, 2, 3, 4, 5, 6}), 2, 3, {4, 1, 5, 2, 6, 3}},
+      {"scale up", scale(4, 1), image_of(2, 1, {0, 8}), 4, 1, {0, 2, 6, 8}},
+      {"scale down", scale(1, 1), image_of(2, 2, {0, 4, 8, 12}), 1, 1, {6}},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.name);
@@ -84,7 +82,7 @@ TEST(GeometryTest, QuarterTurnProperties) {
 
 TEST(GeometryTest, RotateByAngle) {
   // Ramp in(x, y) = x + 10 y on 3 x 3, centre (1, 1).
-  const CImg<double> ramp = make(3, 3, {0, 1, 2, 10, 11, 12, 20, 21, 22});
+  const CImg<double> ramp = image_of(3, 3, {0, 1, 2, 10, 11, 12, 20, 21, 22});
   const std::vector<double> quarter = {20, 10, 0, 21, 11, 1, 22, 12, 2}, zero(9, 0.0);
   const double s = std::sqrt(0.5);  // sin 45 = cos 45; out(1, 0) reads source (1 - s, 1 - s)
   const struct { double deg; std::vector<double> want; } cases[] = {
@@ -104,7 +102,7 @@ TEST(GeometryTest, RotateByAngle) {
     expect_pixels(out, 3, 3, t.want);
   }
   // Even width: centre x = 2, so 180 degrees maps x to 4 - x and x = 0 falls outside.
-  RotateImgFun(make(4, 1, {1, 2, 3, 4}), out, 180);
+  RotateImgFun(image_of(4, 1, {1, 2, 3, 4}), out, 180);
   expect_pixels(out, 4, 1, {0, 4, 3, 2});
 }
 
@@ -142,7 +140,7 @@ TEST(GeometryTest, OversizedResultsAreRefused) {
   const CImg<double> wide(&pixel, 1u << 30, 1, 1, 1, true);
   CImg<double> out;
   EXPECT_THROW(DoubleImgSizeFun(wide, out), std::invalid_argument);
-  EXPECT_THROW(ScaleImgFun(make(1, 1, {1}), out, INT_MAX, INT_MAX), std::invalid_argument);
+  EXPECT_THROW(ScaleImgFun(image_of(1, 1, {1}), out, INT_MAX, INT_MAX), std::invalid_argument);
 }
 
 }  // namespace

@@ -9,17 +9,8 @@
 
 namespace {
 
-// Builds a one-channel image from rows of '#' (255) and '.' (0).
 using zel_test::picture;
-
-std::vector<std::string> labels_of(const CImg<double>& out, int z = 0, int c = 0) {
-  std::vector<std::string> rows(out.height(), std::string(out.width(), '.'));
-  cimg_forXY(out, x, y) {
-    const double v = out(x, y, z, c);
-    if (v > 0) rows[y][x] = static_cast<char>('0' + static_cast<int>(v));
-  }
-  return rows;
-}
+using zel_test::text_rows;  // labels 1 to 9 read back as digits
 
 TEST(Labeller, JoinsDiagonalNeighboursAndNumbersInRasterOrder) {
   const CImg<double> in = picture({
@@ -31,7 +22,7 @@ TEST(Labeller, JoinsDiagonalNeighboursAndNumbersInRasterOrder) {
   });
   CImg<double> out;
   LabellerFun(in, out);
-  EXPECT_EQ(labels_of(out), (std::vector<std::string>{
+  EXPECT_EQ(text_rows(out), (std::vector<std::string>{
                                 "1..2..",
                                 ".1.2..",
                                 "......",
@@ -50,7 +41,7 @@ TEST(Labeller, MergesBranchesThatMeetLowerDown) {
   });
   CImg<double> out;
   LabellerFun(in, out);
-  EXPECT_EQ(labels_of(out), (std::vector<std::string>{
+  EXPECT_EQ(text_rows(out), (std::vector<std::string>{
                                 "1.1...2.2.2",
                                 "1.1...2.2.2",
                                 "111....2.2.",

@@ -20,13 +20,7 @@ const std::vector<Op> kAllOps = {DilationFun,        ErosionFun,     CloseFun,  
                                  BeucherGradientFun, MorphTopHatFun, MorphValleyFun};
 
 using zel_test::picture;
-
-// Rows of '#' and '.' read back ('?' for any other value).
-Rows rows_of(const CImg<double>& img) {
-  Rows rows(img.height(), std::string(img.width(), '?'));
-  cimg_forXY(img, x, y) rows[y][x] = img(x, y) == 255.0 ? '#' : (img(x, y) == 0.0 ? '.' : '?');
-  return rows;
-}
+using zel_test::text_rows;
 
 TEST(Morphology3x3, HandMadeBinaryImages) {
   const Rows point = {".....", ".....", "..#..", ".....", "....."}, blank(5, ".....");
@@ -54,7 +48,7 @@ TEST(Morphology3x3, HandMadeBinaryImages) {
   for (const Case& c : cases) {
     CImg<double> out;
     c.op(picture(c.in), out, c.conn);
-    EXPECT_EQ(rows_of(out), c.out) << c.name;
+    EXPECT_EQ(text_rows(out), c.out) << c.name;
   }
 }
 

@@ -8,27 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "../support/images.h"
+#include "../support/pictures.h"
 #include "dll.h"
 
 namespace {
 
-ConvArray element(const std::vector<std::vector<double>>& rows) {
-  ConvArray a;
-  a.setSize(static_cast<int>(rows.size()), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (size_t j = 0; j < rows[i].size(); ++j) a.data[i][j] = rows[i][j];
-  return a;
-}
+using zel_test::picture;
+using zel_test::table;  // structuring elements: weight tables given row by row
 
-// Builds a one-channel image from rows of digits: '.' 0, '#' 255, '1' 1.
-CImg<double> picture(const std::vector<std::string>& rows) {
-  CImg<double> img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1, 1, 0.0);
-  cimg_forXY(img, x, y) img(x, y) = rows[y][x] == '#' ? 255.0 : (rows[y][x] == '1' ? 1.0 : 0.0);
-  return img;
-}
-
-const ConvArray kSquare = element({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
-const ConvArray kCross = element({{0, 1, 0}, {1, 1, 1}, {0, 1, 0}});
+const ConvArray kSquare = table({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+const ConvArray kCross = table({{0, 1, 0}, {1, 1, 1}, {0, 1, 0}});
 
 TEST(MorphologyNxN, SinglePixelBySquareAndCross) {
   // Every cell adds 1: the background rises to 1, the spot saturates at 255;
@@ -61,22 +51,22 @@ TEST(MorphologyNxN, ElementEdgeCases) {
   for (int i = 0; i < 12; ++i) in[i] = 10 * i;  // rows 0 10 20 30 / 40 .. / 80 ..
   CImg<double> out;
   // A 1 x 1 element of 0.5 covers every pixel; erosion truncates the sums.
-  DilationNxNFun(in, out, element({{0.5}}));
+  DilationNxNFun(in, out, table({{0.5}}));
   EXPECT_EQ(out(1, 0), 10.5);
   EXPECT_EQ(out(3, 2), 110.5);
-  ErosionNxNFun(in, out, element({{0.5}}));
+  ErosionNxNFun(in, out, table({{0.5}}));
   EXPECT_EQ(out(1, 0), 10);
   // No cell in the element: interior 0 for dilation, 255 for erosion.
-  DilationNxNFun(in, out, element({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+  DilationNxNFun(in, out, table({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
   EXPECT_EQ(out, CImg<double>(4, 3, 1, 1, 0.0));
-  ErosionNxNFun(in, out, element({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
-  EXPECT_EQ(std::vector<double>(out.begin(), out.end()), (std::vector<double>{0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0}));
+  ErosionNxNFun(in, out, table({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+  EXPECT_EQ(zel_test::values_of(out), (std::vector<double>{0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0}));
   // Even sides: the centre is the top-left cell, so the window reaches one
   // column right and one row down; the last column and row stay 0.
-  DilationNxNFun(in, out, element({{1, 1}, {1, 1}}));
-  EXPECT_EQ(std::vector<double>(out.begin(), out.end()), (std::vector<double>{51, 61, 71, 0, 91, 101, 111, 0, 0, 0, 0, 0}));
+  DilationNxNFun(in, out, table({{1, 1}, {1, 1}}));
+  EXPECT_EQ(zel_test::values_of(out), (std::vector<double>{51, 61, 71, 0, 91, 101, 111, 0, 0, 0, 0, 0}));
   // An element larger than the image leaves every pixel as border.
-  DilationNxNFun(in, out, element({{1, 1, 1, 1, 1}}));
+  DilationNxNFun(in, out, table({{1, 1, 1, 1, 1}}));
   EXPECT_EQ(out, CImg<double>(4, 3, 1, 1, 0.0));
   // An element without cells cannot be served.
   ConvArray none;
@@ -112,9 +102,9 @@ TEST(MorphologyNxN, AgreesWithTheDefinitionOnRandomImages) {
   CImg<double> in(41, 29, 2, 2);
   for (double& v : in) v = grey(rng) * 0.75;
   std::vector<ConvArray> elements = {
-      kSquare, kCross, element({{-3}}),
-      element({{0, 0, 0, 0}, {0, 2.5, 2.5, 0}, {0, 2.5, 2.5, 0}}),  // flat box off the centre, even width
-      element({{7, -2, 0}, {0, 1, 30}}),                            // general weights, even height
+      kSquare, kCross, table({{-3}}),
+      table({{0, 0, 0, 0}, {0, 2.5, 2.5, 0}, {0, 2.5, 2.5, 0}}),  // flat box off the centre, even width
+      table({{7, -2, 0}, {0, 1, 30}}),                            // general weights, even height
   };
   for (int rows : {5, 15}) {  // flat boxes: the running extremes over several blocks
     ConvArray box;
@@ -159,8 +149,8 @@ TEST(MorphologyNxN, HitAndMissFindsIsolatedPixels) {
       "...#....",
       "........",
   });
-  const ConvArray hit = element({{0, 0, 0}, {0, 1, 0}, {0, 0, 0}});
-  const ConvArray miss = element({{1, 1, 1}, {1, 0, 1}, {1, 1, 1}});
+  const ConvArray hit = table({{0, 0, 0}, {0, 1, 0}, {0, 0, 0}});
+  const ConvArray miss = table({{1, 1, 1}, {1, 0, 1}, {1, 1, 1}});
   CImg<double> out;
   HitAndMissFun(in, out, hit, miss);
   // 255 where the pixel is white and its eight neighbours black (the pair
@@ -175,9 +165,9 @@ TEST(MorphologyNxN, HitAndMissFindsIsolatedPixels) {
                  }));
   // Everything white, single cells 2 and 4: 255 AND 4, and swapped 255 AND 2.
   const CImg<double> white(3, 3, 1, 1, 255.0);
-  HitAndMissFun(white, out, element({{2}}), element({{4}}));
+  HitAndMissFun(white, out, table({{2}}), table({{4}}));
   EXPECT_EQ(out, CImg<double>(3, 3, 1, 1, 4.0));
-  HitAndMissFun(white, out, element({{4}}), element({{2}}));
+  HitAndMissFun(white, out, table({{4}}), table({{2}}));
   EXPECT_EQ(out, CImg<double>(3, 3, 1, 1, 2.0));
 }
 

@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "../support/pictures.h"
+#include "../support/images.h"
 #include "dll.h"
 #include "segmentation/flood.h"
 
 namespace {
 
 using zel_test::picture;
-
-CImg<double> row_image(const std::vector<double>& v) {
-  CImg<double> img(static_cast<int>(v.size()), 1, 1, 1);
-  std::copy(v.begin(), v.end(), img.begin());
-  return img;
-}
+using zel_test::row_of;
 
 TEST(Reconstruction, FollowsASerpentineToItsEnd) {
   // A corridor that winds down a 33 x 31 image: about 450 pixels long, far
@@ -58,7 +54,7 @@ TEST(Reconstruction, GreyLevelsAndConnectivity) {
   CImg<double> low(3, 3, 1, 1, -10.0);
   const std::vector<Case> cases = {
       // A grey peak spreads capped by the mask: 6 over the 8, cut to 3 and 2.
-      {"grey", row_image({5, 9, 3, 8, 8, 2, 7}), row_image({0, 0, 0, 6, 0, 0, 0}), 8, {3, 3, 3, 6, 6, 2, 2}},
+      {"grey", row_of({5, 9, 3, 8, 8, 2, 7}), row_of({0, 0, 0, 6, 0, 0, 0}), 8, {3, 3, 3, 6, 6, 2, 2}},
       {"corners join with 8", diagonal, corner, 8, {255, 0, 0, 0, 255, 0, 0, 0, 255}},
       {"corners part with 4", diagonal, corner, 4, {255, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"7 is the cross", diagonal, corner, 7, {255, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -71,8 +67,8 @@ TEST(Reconstruction, GreyLevelsAndConnectivity) {
     EXPECT_EQ(std::vector<double>(out.begin(), out.end()), c.expect) << c.what;
   }
   CImg<double> out, residue;
-  ReconByDilationFun(row_image({5, 9, 3, 8, 8, 2, 7}), row_image({0, 0, 0, 6, 0, 0, 0}), out, residue, 8);
-  EXPECT_EQ(residue, row_image({2, 6, 0, 2, 2, 0, 5}));
+  ReconByDilationFun(row_of({5, 9, 3, 8, 8, 2, 7}), row_of({0, 0, 0, 6, 0, 0, 0}), out, residue, 8);
+  EXPECT_EQ(residue, row_of({2, 6, 0, 2, 2, 0, 5}));
 }
 
 TEST(Reconstruction, SizesAndAliasing) {
@@ -84,7 +80,7 @@ TEST(Reconstruction, SizesAndAliasing) {
   EXPECT_EQ(std::vector<double>(out.begin(), out.end()), (std::vector<double>{255, 255, 255, 255, 255, 255, 0, 0, 0}));
   EXPECT_EQ(residue, CImg<double>(3, 3, 1, 1, 0.0));
   // The same image as mask and marker gives itself back, also into itself.
-  CImg<double> img = row_image({4, 0, 250, 17});
+  CImg<double> img = row_of({4, 0, 250, 17});
   const CImg<double> copy = img;
   ReconByDilationFun(img, img, img, residue, 8);
   EXPECT_EQ(img, copy);

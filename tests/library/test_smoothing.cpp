@@ -10,24 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
 
-// A one-channel image from rows of values.
-CImg<double> grid(const std::vector<std::vector<double>>& rows, int channels = 1) {
-  CImg<double> img(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 1, channels);
-  cimg_forXYC(img, x, y, c) img(x, y, 0, c) = rows[y][x] * (c + 1);  // channel c holds (c + 1) times the rows
-  return img;
-}
-
-ConvArray kernel(const std::vector<std::vector<double>>& rows) {
-  ConvArray k;
-  k.setSize(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (size_t j = 0; j < rows[0].size(); ++j) k.data[i][j] = rows[i][j];
-  return k;
-}
+using zel_test::grid;  // channel c holds (c + 1) times the rows
+using zel_test::table;
 
 using Op = std::function<void(const CImg<double>&, CImg<double>&)>;
 
@@ -155,7 +144,7 @@ TEST(Convolution, AnchorPaddingAndNormalisation) {
   };
   for (const Case& c : cases) {
     CImg<double> out;
-    ConvolutionFun(in, out, kernel(c.k));
+    ConvolutionFun(in, out, table(c.k));
     ASSERT_TRUE(out.is_sameXYZC(in)) << c.what;
     for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(out[i], c.expect[i]) << c.what << " i=" << i;
   }
@@ -202,9 +191,7 @@ TEST(InPlaceFilters, MatchTwoBuffers) {
       CImg<double> apart, over(in);
       op(in, apart);
       op(over, over);
-      ASSERT_TRUE(apart.is_sameXYZC(over));
-      EXPECT_EQ(0, std::memcmp(apart.data(), over.data(), apart.size() * sizeof(double)))
-          << name << ", " << w << " x " << h;
+      EXPECT_TRUE(zel_test::same_bits(apart, over)) << name << ", " << w << " x " << h;
     }
   }
 }
@@ -268,7 +255,7 @@ TEST(SmoothingFilters, EveryShapeAndValueIsServed) {
   const std::vector<Op> ops = {
       LowPassFun, MedianFun, MidpointFun, SharpenFun, ZeroCrossingsDetectorFun,
       [](auto& i, auto& o) { GaussFun(i, o, 1e9); },
-      [](auto& i, auto& o) { ConvolutionFun(i, o, kernel({{1, -2}, {3, 4}, {0, 1e300}})); },
+      [](auto& i, auto& o) { ConvolutionFun(i, o, table({{1, -2}, {3, 4}, {0, 1e300}})); },
       [](auto& i, auto& o) { RectangularAverageFilterFun(i, o, INT32_MIN); },
       [](auto& i, auto& o) { RectangularAverageFilterFun(i, o, 3); },
       [](auto& i, auto& o) { DiffusionFun(i, o, 1e-300, 3); },

@@ -7,19 +7,15 @@
 #include <random>
 #include <vector>
 
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
 
-CImg<double> values(int w, int h, const std::vector<double>& v, int d = 1, int c = 1) {
-  CImg<double> img(w, h, d, c);
-  std::copy(v.begin(), v.end(), img.data());
-  return img;
-}
+using zel_test::image_of;
 
 void expect_same(double got, double want, const char* what, const char* name) {
-  if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << what << " of " << name << " is " << got;
-  else EXPECT_NEAR(got, want, 1e-12 * (1.0 + std::fabs(want))) << what << " of " << name;
+  EXPECT_TRUE(zel_test::matches(got, want, 1e-12)) << what << " of " << name << " is " << got << ", not " << want;
 }
 
 TEST(Statistics, HandWorkedImages) {
@@ -27,9 +23,9 @@ TEST(Statistics, HandWorkedImages) {
   struct Expected { const char* name; CImg<double> img; double mean, variance, skew, kurtosis, entropy; int hi, lo; };
   const std::vector<Expected> cases = {
       // deviations -15, -5, 5, 15: fourth powers sum to 102500 = 1.64 * 4 * 125^2
-      {"ramp 0..30", values(2, 2, {0, 10, 20, 30}), 15, 125, 0, 1.64 - 3, std::log(4.0), 30, 0},
+      {"ramp 0..30", image_of(2, 2, {0, 10, 20, 30}), 15, 125, 0, 1.64 - 3, std::log(4.0), 30, 0},
       // a two-value image is a Bernoulli sample with p = 1/3
-      {"two values", values(3, 1, {0, 255, 0}), 85, 14450, 1 / std::sqrt(2.0), -1.5,
+      {"two values", image_of(3, 1, {0, 255, 0}), 85, 14450, 1 / std::sqrt(2.0), -1.5,
        -(2 / 3.0) * std::log(2 / 3.0) - (1 / 3.0) * std::log(1 / 3.0), 255, 0},
       {"constant volume", CImg<double>(2, 2, 2, 3, 10.0), 10, 0, nan, nan, 0, 10, 10},
       // 0.1 is not exact in binary: the spread must still come out exactly 0 over several blocks
@@ -50,41 +46,41 @@ TEST(Statistics, HandWorkedImages) {
 
 TEST(Statistics, ExtremesStartAt0And255AndTruncate) {
   const double nan = std::nan("");
-  EXPECT_EQ(HighestGreyFun(values(2, 1, {-4, -9})), 0);
-  EXPECT_EQ(LowestGreyFun(values(2, 1, {300, 256})), 255);
-  EXPECT_EQ(HighestGreyFun(values(3, 1, {254.9, 3, 1})), 254);
-  EXPECT_EQ(LowestGreyFun(values(3, 1, {-3.7, 3, 1})), -3);
-  EXPECT_EQ(HighestGreyFun(values(3, 1, {nan, 7.5, nan})), 7);
-  EXPECT_EQ(LowestGreyFun(values(3, 1, {nan, 7.5, nan})), 7);
-  EXPECT_EQ(HighestGreyFun(values(1, 1, {1e300})), INT_MAX);
-  EXPECT_EQ(LowestGreyFun(values(1, 1, {-1e300})), INT_MIN);
+  EXPECT_EQ(HighestGreyFun(image_of(2, 1, {-4, -9})), 0);
+  EXPECT_EQ(LowestGreyFun(image_of(2, 1, {300, 256})), 255);
+  EXPECT_EQ(HighestGreyFun(image_of(3, 1, {254.9, 3, 1})), 254);
+  EXPECT_EQ(LowestGreyFun(image_of(3, 1, {-3.7, 3, 1})), -3);
+  EXPECT_EQ(HighestGreyFun(image_of(3, 1, {nan, 7.5, nan})), 7);
+  EXPECT_EQ(LowestGreyFun(image_of(3, 1, {nan, 7.5, nan})), 7);
+  EXPECT_EQ(HighestGreyFun(image_of(1, 1, {1e300})), INT_MAX);
+  EXPECT_EQ(LowestGreyFun(image_of(1, 1, {-1e300})), INT_MIN);
 }
 
 TEST(Statistics, EntropyBinsSliceZeroOfAllChannels) {
   // Truncated values 1.2 and 1.9 share bin 1; the second slice is not counted.
-  CImg<double> img = values(2, 1, {1.2, 1.9, 50, 60}, 2, 1);
+  CImg<double> img = image_of(2, 1, {1.2, 1.9, 50, 60}, 2, 1);
   EXPECT_NEAR(EntropyCalcFun(img), 0.0, 1e-15);
   // Both channels count: bins 1, 1, 7, 7 give ln 2.
-  img = values(2, 1, {1.2, 1.9, 7.0, 7.5}, 1, 2);
+  img = image_of(2, 1, {1.2, 1.9, 7.0, 7.5}, 1, 2);
   EXPECT_NEAR(EntropyCalcFun(img), std::log(2.0), 1e-15);
   // Values past either end are clamped into the end bins (NaN into bin 0).
-  img = values(6, 1, {-5, 0.5, std::nan(""), 255.9, 300, 1e300});
+  img = image_of(6, 1, {-5, 0.5, std::nan(""), 255.9, 300, 1e300});
   EXPECT_NEAR(EntropyCalcFun(img), std::log(2.0), 1e-15);
 }
 
 TEST(Statistics, MeanSquaredErrorPadsTheSmallerImageWithZeros) {
-  const CImg<double> a = values(2, 2, {1, 2, 3, 4}), b = values(3, 1, {5, 6, 7});
+  const CImg<double> a = image_of(2, 2, {1, 2, 3, 4}), b = image_of(3, 1, {5, 6, 7});
   struct Case { CImg<double> a, b; double mse; };
   const std::vector<Case> cases = {
       {a, a, 0},
-      {values(2, 1, {10, 10}), values(1, 1, {10}), 50},
+      {image_of(2, 1, {10, 10}), image_of(1, 1, {10}), 50},
       // over 3 x 2: (1-5)^2 + (2-6)^2 + 7^2 + 3^2 + 4^2 + 0
       {a, b, 106.0 / 6},
       // channels differ: (3 - 1)^2 + (0 - 4)^2 over two samples
-      {values(1, 1, {3}), values(1, 1, {1, 4}, 1, 2), 10},
+      {image_of(1, 1, {3}), image_of(1, 1, {1, 4}, 1, 2), 10},
       // widths and slices differ: slice 0 gives (2-1)^2 + 3^2, slice 1 gives 5^2 + 6^2, over 2 x 1 x 2
-      {values(1, 1, {2}), values(2, 1, {1, 3, 5, 6}, 2, 1), (1.0 + 9 + 25 + 36) / 4},
-      {CImg<double>(), values(2, 1, {3, 4}), 12.5},
+      {image_of(1, 1, {2}), image_of(2, 1, {1, 3, 5, 6}, 2, 1), (1.0 + 9 + 25 + 36) / 4},
+      {CImg<double>(), image_of(2, 1, {3, 4}), 12.5},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(MSECalcFun(c.a, c.b), c.mse);
@@ -114,11 +110,11 @@ TEST(Statistics, AgreesWithTwoPassSumsOnLargeOffsetData) {
 // ---- Local equalisation ----------------------------------------------------
 
 TEST(LocalEqualisation, RampCountsDarkerNeighboursWithZerosOutside) {
-  const CImg<double> ramp = values(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const CImg<double> ramp = image_of(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
   CImg<double> out;
   LocalEqualisation3x3Fun(ramp, out);
   // Darker neighbours (outside zeros included): 5 4 6 / 5 4 6 / 7 7 8, each worth 255 / 8.
-  EXPECT_EQ(out, values(3, 3, {5, 4, 6, 5, 4, 6, 7, 7, 8}) * 31.875);
+  EXPECT_EQ(out, image_of(3, 3, {5, 4, 6, 5, 4, 6, 7, 7, 8}) * 31.875);
   // Every 5x5 window holds the whole image and 16 outside zeros: 16 + (v - 1) darker.
   LocalEqualisation5x5Fun(ramp, out);
   EXPECT_EQ(out, (ramp + 15.0) * (255.0 / 24.0));

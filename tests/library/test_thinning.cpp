@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/images.h"
 #include "../support/pictures.h"
 #include "dll.h"
 
@@ -17,17 +18,12 @@ using Op = std::function<void(const CImg<double>&, CImg<double>&)>;
 using Picture = std::vector<std::string>;
 
 using zel_test::picture;
-
-Picture drawn(const CImg<double>& img) {
-  Picture rows(img.height(), std::string(img.width(), '.'));
-  cimg_forXY(img, x, y) if (img(x, y) >= 255) rows[y][x] = '#';
-  return rows;
-}
+using zel_test::text_rows;
 
 Picture run(const Op& op, const Picture& in) {
   CImg<double> out;
   op(picture(in), out);
-  return drawn(out);
+  return text_rows(out);
 }
 
 // Zhang-Suen done the plain way, every pixel examined in every sub-pass.
@@ -174,15 +170,8 @@ TEST(ShapeOperations, PlanesAreIndependentAndTinyImagesAreServed) {
   const CImg<double> tiny[] = {CImg<double>(), CImg<double>(1, 1, 1, 1, 255.0), CImg<double>(2, 3, 2, 1, 255.0),
                                CImg<double>(7, 1, 1, 1, 255.0)};
   for (const auto& [name, op] : shape_ops()) {
-    CImg<double> out;
-    op(in, out);
-    ASSERT_TRUE(out.is_sameXYZC(in)) << name;
-    for (int c = 0; c < 3; ++c)
-      for (int z = 0; z < 2; ++z) {
-        CImg<double> one;
-        op(in.get_shared_slice(z, c), one);
-        EXPECT_EQ(one, out.get_shared_slice(z, c)) << name << " z" << z << " c" << c;
-      }
+    zel_test::expect_planes_independent(op, in, name);
+    CImg<double> out(in);  // an output of another size, which each tiny image must replace
     for (const CImg<double>& t : tiny) {
       op(t, out);
       EXPECT_TRUE(out.is_sameXYZC(t)) << name;

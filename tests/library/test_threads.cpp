@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/parallel.h"
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
@@ -34,10 +35,7 @@ class Threads {
 
 // Grey values with fractions, a few NaN and negative samples among them.
 CImg<double> noise(int w, int h, int d, int c, unsigned seed) {
-  CImg<double> img(w, h, d, c);
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> grey(-10.0, 265.0);
-  for (double& v : img) v = grey(rng);
+  CImg<double> img = zel_test::uniform_image(w, h, d, c, seed, -10.0, 265.0);
   for (size_t i = 7; i < img.size(); i += 977) img[i] = std::nan("");
   return img;
 }
@@ -65,13 +63,7 @@ CImg<double> blobs(int w, int h, int d, unsigned seed) {
   return img;
 }
 
-ConvArray table(int rows, int cols, std::function<double(int, int)> value) {
-  ConvArray k;
-  k.setSize(rows, cols);
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) k.data[i][j] = value(i, j);
-  return k;
-}
+using zel_test::table;
 
 template <class F>
 Operation one(F f) {
@@ -82,10 +74,7 @@ Operation one(F f) {
   };
 }
 
-bool same_bits(const CImg<double>& a, const CImg<double>& b) {
-  return a.width() == b.width() && a.height() == b.height() && a.depth() == b.depth() &&
-         a.spectrum() == b.spectrum() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
+using zel_test::same_bits;
 
 TEST(Threads, ResultsBitIdenticalToOneThread) {
   const CImg<double> grey = noise(211, 163, 2, 2, 1);    // two slices of two channels

@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "../support/images.h"
+#include "../support/pictures.h"
 #include "dll.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-CImg<double> row_of(const std::vector<double>& v) { return CImg<double>(v.data(), static_cast<int>(v.size())); }
-std::vector<double> values_of(const CImg<double>& img) { return std::vector<double>(img.begin(), img.end()); }
+using zel_test::picture;
+using zel_test::row_of;
+using zel_test::values_of;
 
-// '#' is 255, '.' is 0; the figure starts at column `at` of rows 64 or 130 wide.
-CImg<double> picture(const std::vector<std::string>& rows, int at = -1) {
-  const int fig = static_cast<int>(rows[0].size());
-  const int width = at < 0 ? fig : (at + fig <= 64 ? 64 : 130);
-  at = std::max(at, 0);
-  CImg<double> img(width, static_cast<int>(rows.size()), 1, 1, 0.0);
-  for (size_t y = 0; y < rows.size(); ++y)
-    for (size_t x = 0; x < rows[y].size(); ++x) img(at + x, y) = rows[y][x] == '#' ? 255.0 : 0.0;
+// The picture placed at column `at` of rows 64 or 130 wide.
+CImg<double> placed(const std::vector<std::string>& rows, int at) {
+  const CImg<double> fig = picture(rows);
+  CImg<double> img(at + fig.width() <= 64 ? 64 : 130, fig.height(), 1, 1, 0.0);
+  cimg_forXY(fig, x, y) img(at + x, y) = fig(x, y);
   return img;
 }
 
@@ -69,7 +69,7 @@ TEST(EulerNumber, BlobsMinusHolesAnywhereInWideRows) {
   // Each figure alone, then placed across the 64-pixel words of wider rows.
   for (const Case& c : cases) {
     EXPECT_EQ(EulerNumFun(picture(c.rows)), c.euler) << c.rows[0];
-    for (int at : {59, 61, 62, 63, 64, 125}) EXPECT_EQ(EulerNumFun(picture(c.rows, at)), c.euler) << at;
+    for (int at : {59, 61, 62, 63, 64, 125}) EXPECT_EQ(EulerNumFun(placed(c.rows, at)), c.euler) << at;
   }
   EXPECT_EQ(EulerNumFun(CImg<double>()), 0);
   CImg<double> vol(3, 3, 2, 1, 0.0);

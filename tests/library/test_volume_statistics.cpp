@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
@@ -22,10 +23,6 @@ CImg<double> volume() {
   v(0, 0, 0, 0) = 0.0;  // the volume spans 0..255, so the entropy's stretch keeps every level
   v(2, 1, 3, 2) = 255.0;
   return v;
-}
-
-bool same(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= 1e-12 * (1 + std::fabs(b));
 }
 
 TEST(VolumeStatistics, EachElementIsTheWholeImageMeasureOfItsPlane) {
@@ -56,7 +53,7 @@ TEST(VolumeStatistics, EachElementIsTheWholeImageMeasureOfItsPlane) {
     for (int z = 0; z < 4; ++z)
       for (int c = 0; c < 3; ++c) {
         const double want = k.plane(v.get_shared_slice(z, c));
-        EXPECT_TRUE(same(t.data[z][c], want))
+        EXPECT_TRUE(zel_test::matches(t.data[z][c], want, 1e-12))
             << k.name << " [" << z << "][" << c << "] " << t.data[z][c] << " vs " << want;
       }
   }

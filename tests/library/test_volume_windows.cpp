@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
@@ -20,17 +21,10 @@ CImg<double> quadratic() {
   return v;
 }
 
-ConvArray kernel(int rows, int cols, const std::vector<double>& values) {
-  ConvArray k;
-  k.setSize(rows, cols);
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) k.data[i][j] = values[static_cast<size_t>(i * cols + j)];
-  return k;
-}
-
+using zel_test::table;
 TEST(Convolution3D, SixNeighbourLaplacianCountsEveryTap) {
   // Below and above: the centre only; at the voxel: the in-slice cross around -6.
-  const ConvArray lap = kernel(9, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0,  //
+  const ConvArray lap = table(9, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0,  //
                                       0, 1, 0, 1, -6, 1, 0, 1, 0,  //
                                       0, 0, 0, 0, 1, 0, 0, 0, 0});
   const CImg<double> v = quadratic();
@@ -54,7 +48,7 @@ TEST(Convolution3D, TheFirstPlanesSumDivides) {
     std::vector<double> k = first;
     for (int i = 0; i < 9; ++i) k.push_back(1.0);
     for (int i = 0; i < 9; ++i) k.push_back(0.0);
-    return kernel(9, 3, k);
+    return table(9, 3, k);
   };
   const double box = [&] {  // the box sum of slice 1 around (2, 2), plus the centre below (slice 0)
     double s = 0;
@@ -75,19 +69,19 @@ TEST(Convolution3D, TheFirstPlanesSumDivides) {
 TEST(Convolution3D, ShapesOutsideTheLimitAreRefused) {
   const CImg<double> v = quadratic();
   CImg<double> out;
-  for (const ConvArray& k : {kernel(3, 3, std::vector<double>(9, 1.0)), kernel(7, 2, std::vector<double>(14, 1.0)),
-                             kernel(9, 10, std::vector<double>(90, 1.0)), kernel(12, 3, std::vector<double>(36, 1.0)),
-                             kernel(0, 0, {})})
+  for (const ConvArray& k : {table(3, 3, std::vector<double>(9, 1.0)), table(7, 2, std::vector<double>(14, 1.0)),
+                             table(9, 10, std::vector<double>(90, 1.0)), table(12, 3, std::vector<double>(36, 1.0)),
+                             table(0, 0, std::vector<double>())})
     EXPECT_THROW(Convolution3DFun(v, out, k), std::invalid_argument) << k.getRows() << " x " << k.getCols();
   // 8 rows of 3 (planes of 2 rows) and 12 rows of 4 fit; a plane wider than the slice leaves only zeros.
-  EXPECT_NO_THROW(Convolution3DFun(v, out, kernel(8, 3, std::vector<double>(24, 1.0))));
-  Convolution3DFun(CImg<double>(2, 9, 1, 1, 5.0), out, kernel(12, 4, std::vector<double>(48, 1.0)));
+  EXPECT_NO_THROW(Convolution3DFun(v, out, table(8, 3, std::vector<double>(24, 1.0))));
+  Convolution3DFun(CImg<double>(2, 9, 1, 1, 5.0), out, table(12, 4, std::vector<double>(48, 1.0)));
   EXPECT_EQ(out.max(), 0.0);
   EXPECT_EQ(out.width(), 2);
   // The work bound: 3 x 300 x 300 taps over the 299 x 299 voxels whose
   // window fits in a 599 x 599 slice is 2.4e10 multiply-adds per slice;
   // twelve slices pass 2^38. The size check comes before any allocation.
-  const ConvArray big = kernel(900, 300, std::vector<double>(270000, 1.0));
+  const ConvArray big = table(900, 300, std::vector<double>(270000, 1.0));
   EXPECT_THROW(Convolution3DFun(CImg<double>(599, 599, 12, 1, 1.0), out, big), std::invalid_argument);
 }
 

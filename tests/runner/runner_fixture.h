@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/images.h"
 #include "protocol.h"
 #include "valuefile.h"
 
@@ -29,6 +30,8 @@ namespace fs = std::filesystem;
 // The names of the first two result files, as a caller of the runner sees them.
 inline const char* const kResult0 = "temp_out_kq_matfile0.kqmat";
 inline const char* const kResult1 = "temp_out_kq_matfile1.kqmat";
+// What a command given too few or too many inputs prints (with exit status 0).
+inline const char* const kWrongCount = "ERROR: incorrect number of inputs\n";
 
 struct RunResult {
   std::string out, err;
@@ -36,6 +39,13 @@ struct RunResult {
   bool signalled = false;
   bool timed_out = false;  // stopped at time_limit_
 };
+
+// The bytes of a value file: the header counts, then the values.
+inline std::string value_bytes(const std::vector<int32_t>& header, const std::vector<double>& values) {
+  std::string b(reinterpret_cast<const char*>(header.data()), header.size() * 4);
+  b.append(reinterpret_cast<const char*>(values.data()), values.size() * 8);
+  return b;
+}
 
 inline std::string slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -75,12 +85,9 @@ class RunnerTest : public ::testing::Test {
     return r;
   }
 
-  // Writes a value file byte by byte: the header counts, then the values.
-  void raw_file(const std::string& name, std::initializer_list<int32_t> header,
-                const std::vector<double>& values) const {
-    std::ofstream f(path(name), std::ios::binary);
-    for (int32_t h : header) f.write(reinterpret_cast<const char*>(&h), 4);
-    f.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * 8));
+  // Writes a value file byte by byte.
+  void raw_file(const std::string& name, const std::vector<int32_t>& header, const std::vector<double>& values) const {
+    std::ofstream(path(name), std::ios::binary) << value_bytes(header, values);
   }
   void number_file(const std::string& name, double v) const { raw_file(name, {1, 1, 1, 1}, {v}); }
   void coord_file(const std::string& name, double x, double y) const { raw_file(name, {2, 1, 1, 1}, {x, y}); }
@@ -99,12 +106,37 @@ class RunnerTest : public ::testing::Test {
     if (!v.empty()) std::memcpy(v.data(), bytes.data() + 16, v.size() * 8);
     return v;
   }
+  // The 16-byte header of a file ({-1, -1, -1, -1} when the file is shorter).
+  std::vector<int32_t> header_of(const std::string& name) const {
+    const std::string bytes = slurp(path(name));
+    std::vector<int32_t> h(4, -1);
+    if (bytes.size() >= 16) std::memcpy(h.data(), bytes.data(), 16);
+    return h;
+  }
+  std::vector<int32_t> result_header(int slot = 0) const { return header_of(zel::result_name(slot)); }
   bool exists(const std::string& name) const { return fs::exists(path(name)); }
-  // The error path: exit status 1, nothing printed, one line on stderr, no slot-0 result.
-  void expect_error_path(const RunResult& r) const {
+  // A run that exited 0 having printed the one result name.
+  void expect_one_result(const RunResult& r, const std::string& what) const {
+    EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+    EXPECT_EQ(r.out, kResult0) << what;
+  }
+  // The same, its result being `want` bit for bit.
+  void expect_result_image(const RunResult& r, const CImg<double>& want, const std::string& what) const {
+    expect_one_result(r, what);
+    EXPECT_TRUE(same_bits(result_image(), want)) << what;
+  }
+  // Result `slot` is a number file: a {1, 1, 1, 1} header and one value.
+  void expect_number_result(int slot, const std::string& what) const {
+    EXPECT_EQ(slurp(path(zel::result_name(slot))).size(), 24u) << what;
+    EXPECT_EQ(result_header(slot), (std::vector<int32_t>{1, 1, 1, 1})) << what;
+  }
+  // The error path: exit status 1, nothing printed, one line on stderr
+  // (holding `text`), no slot-0 result.
+  void expect_error_path(const RunResult& r, const std::string& text = "") const {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
     EXPECT_FALSE(exists(zel::result_name(0)));
   }
   // Names of the files in the working folder, sorted.

@@ -13,9 +13,7 @@ TEST_F(ArithmeticCommands, OperandsInCommandLineOrderAndOneResultFile) {
   for (const auto& [args, expect] : std::vector<std::pair<std::vector<std::string>, double>>{
            {{"Subtract", "hundred", "thirty"}, 70}, {{"Subtract", "thirty", "hundred"}, 0},
            {{"Divide", "thirty", "hundred"}, 76.5}, {{"OR", "hundred", "thirty"}, 126}, {{"NOT", "thirty"}, 225}}) {
-    const RunResult r = run(args);
-    EXPECT_EQ(r.status, 0) << args[0];
-    EXPECT_EQ(r.out, "temp_out_kq_matfile0.kqmat") << args[0];
+    expect_one_result(run(args), args[0]);
     EXPECT_EQ(result_values(), std::vector<double>{expect}) << args[0] << " " << args[1];
   }
 }
@@ -23,7 +21,7 @@ TEST_F(ArithmeticCommands, OperandsInCommandLineOrderAndOneResultFile) {
 TEST_F(ArithmeticCommands, WrongCountsAndMiscasedNamesRunNothing) {
   image_file("img", CImg<double>(3, 2, 1, 1, 9.0));
   for (const std::vector<std::string>& args : {std::vector<std::string>{"NOT", "img", "img"}, {"Add", "img"}})
-    EXPECT_EQ(run(args).out, "ERROR: incorrect number of inputs\n") << args[0];
+    EXPECT_EQ(run(args).out, kWrongCount) << args[0];
   for (const char* name : {"Or", "Not", "Xor", "add"}) {
     const RunResult r = run({name, "img", "img"});
     EXPECT_EQ(r.out + r.err, "") << name;

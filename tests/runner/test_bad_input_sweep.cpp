@@ -65,11 +65,7 @@ ValueBytes sound(char kind) {
   }
 }
 
-std::string bytes_of(const ValueBytes& v) {
-  std::string b(reinterpret_cast<const char*>(v.header.data()), v.header.size() * 4);
-  b.append(reinterpret_cast<const char*>(v.values.data()), v.values.size() * 8);
-  return b;
-}
+std::string bytes_of(const ValueBytes& v) { return value_bytes(v.header, v.values); }
 
 ValueBytes with_values(ValueBytes v, double a, double b) {
   for (size_t k = 0; k < v.values.size(); ++k) v.values[k] = k % 2 ? b : a;

@@ -25,9 +25,7 @@ TEST_F(BlobCommands, NumberResults) {
   };
   for (const Case& c : {Case{"CountBlobs", "black", 0.0}, Case{"EulerNum", "figure", -1.0},
                         Case{"WPCounter", "grey", 2.0}, Case{"WPCounter", "two", 0.0}, Case{"CountBlobs", "figure", 1.0}}) {
-    const RunResult r = run({c.command, c.file});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kResult0) << c.command;
+    expect_one_result(run({c.command, c.file}), c.command);
     EXPECT_EQ(result_values(), std::vector<double>{c.expect}) << c.command << " " << c.file;
   }
 }
@@ -38,7 +36,7 @@ TEST_F(BlobCommands, WrongArgumentCountsWriteNothing) {
        {std::vector<std::string>{"Labeller"}, {"Labeller", "img", "img"}, {"EulerNum", "img", "img"}}) {
     const RunResult r = run(args);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "ERROR: incorrect number of inputs\n");
+    EXPECT_EQ(r.out, kWrongCount);
     EXPECT_FALSE(exists(kResult0));
   }
 }
@@ -57,12 +55,7 @@ TEST_F(BlobCommands, ImageCommandsWriteTheOperationsResult) {
       {"BoundingBox", BoundingBoxFun},   {"FillBounding", FillBoundingBoxFun}, {"LabelByArea", LabelByAreaFun},
       {"Labeller", LabellerFun}};
   for (const auto& row : rows) {
-    const RunResult r = run({row.first, "img"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kResult0) << row.first;
-    CImg<double> expect;
-    row.second(in, expect);
-    EXPECT_EQ(result_image(), expect) << row.first;
+    expect_result_image(run({row.first, "img"}), output_of(row.second, in), row.first);
   }
 }
 

@@ -18,23 +18,6 @@ class ColourCommands : public RunnerTest {
     cimg_forXYZC(rgb_, x, y, z, c) rgb_(x, y, z, c) = (x * 41 + y * 23 + z * 71 + c * 97) % 256;
     image_file("rgb", rgb_);
   }
-  // Expects one name on stdout, status 0 and the slot-0 image equal to want.
-  void expect_result(const RunResult& r, const CImg<double>& want, const char* command) const {
-    ASSERT_EQ(r.status, 0) << command << ": " << r.err;
-    EXPECT_EQ(r.out, kResult0) << command;
-    const CImg<double> got = result_image();
-    ASSERT_TRUE(got.is_sameXYZC(want)) << command;
-    cimg_foroff(got, i) EXPECT_EQ(got[i], want[i]) << command << " " << i;
-  }
-  // Expects the error path: status 1, one stderr line containing `text`, no
-  // output and no result file.
-  void expect_refused(const RunResult& r, const std::string& text) const {
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
-    EXPECT_FALSE(exists(kResult0));
-  }
   CImg<double> rgb_;
 };
 
@@ -51,29 +34,29 @@ TEST_F(ColourCommands, EachConversionRowCallsItsOperation) {
   for (const auto& [command, op] : rows) {
     CImg<double> want;
     op(rgb_, want);
-    expect_result(run({command, "rgb"}), want, command);
-    EXPECT_EQ(run({command}).out, "ERROR: incorrect number of inputs\n") << command;
+    expect_result_image(run({command, "rgb"}), want, command);
+    EXPECT_EQ(run({command}).out, kWrongCount) << command;
   }
 }
 
 TEST_F(ColourCommands, ATwoChannelImageTakesTheErrorPath) {
   image_file("two", CImg<double>(4, 4, 1, 2, 7.0));
   for (const char* command : {"RGBToHSI", "LABToRGB", "ViewYIQ", "OppToRGB", "GreyScaler"}) {
-    expect_refused(run({command, "two"}), "2 channels");
+    expect_error_path(run({command, "two"}), "2 channels");
     const RunResult r = run({command, "two"});
     EXPECT_NE(r.err.find(command), std::string::npos) << r.err;
   }
   // CMY has no channel rule: 255 minus every value, and back exactly.
   ASSERT_EQ(run({"RGBToCMY", "two"}).status, 0);
   std::filesystem::rename(path(kResult0), path("cmy"));
-  expect_result(run({"CMYToRGB", "cmy"}), CImg<double>(4, 4, 1, 2, 7.0), "CMYToRGB");
+  expect_result_image(run({"CMYToRGB", "cmy"}), CImg<double>(4, 4, 1, 2, 7.0), "CMYToRGB");
 }
 
 TEST_F(ColourCommands, VellTruncatesItsPercentage) {
   number_file("pct", 150.9);
   CImg<double> want;
   VellFun(rgb_, want, 150);
-  expect_result(run({"VellFun", "rgb", "pct"}), want, "VellFun");
+  expect_result_image(run({"VellFun", "rgb", "pct"}), want, "VellFun");
 }
 
 }  // namespace
@@ -91,10 +74,10 @@ TEST_F(ColourCommands, ClusterPrintsOneLinePerSliceBeforeTheName) {
   RunResult r = run({"Cluster", "rgb", "k"});
   EXPECT_EQ(r.out, std::string("Here #3\nHere #3\n") + kResult0);  // two slices
   r.out = kResult0;
-  expect_result(r, want, "Cluster");
+  expect_result_image(r, want, "Cluster");
   std::filesystem::remove(path(kResult0));
   number_file("zero", 0.5);
-  expect_refused(run({"Cluster", "rgb", "zero"}), "1 to 256");
+  expect_error_path(run({"Cluster", "rgb", "zero"}), "1 to 256");
 }
 
 TEST_F(ColourCommands, SIClusterWritesTwoImagesAndItsCount) {
@@ -106,11 +89,7 @@ TEST_F(ColourCommands, SIClusterWritesTwoImagesAndItsCount) {
   EXPECT_EQ(r.out, "temp_out_kq_matfile0.kqmat temp_out_kq_matfile1.kqmat temp_out_kq_matfile2.kqmat");
   EXPECT_TRUE(result_image(0) == want1);
   EXPECT_TRUE(result_image(1) == want2);
-  const std::string bytes = slurp(path(zel::result_name(2)));
-  ASSERT_EQ(bytes.size(), 24u);
-  int32_t header[4];
-  std::memcpy(header, bytes.data(), 16);
-  EXPECT_EQ(std::vector<int32_t>(header, header + 4), (std::vector<int32_t>{1, 1, 1, 1}));
+  expect_number_result(2, "count");
   EXPECT_EQ(result_values(2), std::vector<double>{count});
 }
 
@@ -130,17 +109,17 @@ TEST_F(ColourCommands, CircleHoughTruncatesItsRadiiAndRefusesAZeroStep) {
   CImg<double> want;
   CircHoughFun(edges, want, 10, 30, 5);
   ASSERT_EQ(want.depth(), 4);
-  expect_result(run({"CircHough", "edges", "a", "b", "c"}), want, "CircHough");
+  expect_result_image(run({"CircHough", "edges", "a", "b", "c"}), want, "CircHough");
   std::filesystem::remove(path(kResult0));
   number_file("zero", 0.4);
-  expect_refused(run({"CircHough", "edges", "a", "b", "zero"}), "step");
+  expect_error_path(run({"CircHough", "edges", "a", "b", "zero"}), "step");
   // The inverse ignores its second number, whatever it holds.
   std::filesystem::rename(path("edges"), path("acc"));
   raw_file("nan", {1, 1, 1, 1}, {std::nan("")});
   CImg<double> inv;
   InvCircHoughFun(edges, inv, 10, 0, 5);
-  expect_result(run({"InvCircHough", "acc", "a", "nan", "c"}), inv, "InvCircHough");
-  expect_result(run({"InvCircHough", "acc", "a", "b", "c"}), inv, "InvCircHough");
+  expect_result_image(run({"InvCircHough", "acc", "a", "nan", "c"}), inv, "InvCircHough");
+  expect_result_image(run({"InvCircHough", "acc", "a", "b", "c"}), inv, "InvCircHough");
 }
 
 }  // namespace

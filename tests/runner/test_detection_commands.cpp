@@ -41,13 +41,13 @@ TEST_F(DetectionCommands, LevelSetTruncatesItsSeedAndWritesThreeResults) {
 TEST_F(DetectionCommands, CircDetectorWritesTwoResultsAndLineFitIgnoresItsNumber) {
   const RunResult r = run({"CircDetector", "img"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "temp_out_kq_matfile0.kqmat temp_out_kq_matfile1.kqmat");
+  EXPECT_EQ(r.out, std::string(kResult0) + " " + kResult1);
   number_file("n", 3);
   ASSERT_EQ(run({"LineFit", "img", "n"}).status, 0);
-  const std::string first = slurp(path("temp_out_kq_matfile0.kqmat"));
+  const std::string first = slurp(path(kResult0));
   number_file("n", std::nan(""));
   ASSERT_EQ(run({"LineFit", "img", "n"}).status, 0);
-  EXPECT_EQ(slurp(path("temp_out_kq_matfile0.kqmat")), first);
+  EXPECT_EQ(slurp(path(kResult0)), first);
 }
 
 TEST_F(DetectionCommands, EjectFracWritesItsNumberOrRefusesAnOutsideSeed) {
@@ -57,11 +57,9 @@ TEST_F(DetectionCommands, EjectFracWritesItsNumberOrRefusesAnOutsideSeed) {
       for (int x = 4; x < 12; ++x) vol(x, y, z) = 200;
   image_file("vol", vol);
   coord_file("p", 8, 8);
-  const RunResult r = run({"EjectFrac", "vol", "vol", "p", "p"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "temp_out_kq_matfile0.kqmat");
+  expect_one_result(run({"EjectFrac", "vol", "vol", "p", "p"}), "EjectFrac");
   EXPECT_EQ(result_values(), std::vector<double>{0.0});
-  std::filesystem::remove(path("temp_out_kq_matfile0.kqmat"));
+  std::filesystem::remove(path(kResult0));
   coord_file("q", 8, 16);
   expect_error_path(run({"EjectFrac", "vol", "vol", "p", "q"}));
 }
@@ -73,9 +71,9 @@ TEST_F(DetectionCommands, Render3DWithoutADisplayWritesItsInputAtOnce) {
     if (display) ::setenv("DISPLAY", display, 1); else ::unsetenv("DISPLAY");
     const RunResult r = run({"Render3D", "img"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "temp_out_kq_matfile0.kqmat");
+    EXPECT_EQ(r.out, kResult0);
     EXPECT_EQ(r.err, "Render3D: no display is available, the 3-D view is not shown\n");
-    EXPECT_EQ(slurp(path("temp_out_kq_matfile0.kqmat")), slurp(path("img")));
+    EXPECT_EQ(slurp(path(kResult0)), slurp(path("img")));
   }
 }
 

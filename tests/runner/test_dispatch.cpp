@@ -51,7 +51,7 @@ TEST_F(Dispatch, WrongArgumentCountPrintsTheMessageAndTouchesNothing) {
   for (const auto& args : runs) {
     const RunResult r = run(args);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "ERROR: incorrect number of inputs\n") << args[0];
+    EXPECT_EQ(r.out, kWrongCount) << args[0];
     EXPECT_EQ(r.err, "");
   }
   EXPECT_EQ(slurp(path(kResult0)), "stale");
@@ -75,14 +75,8 @@ TEST_F(Dispatch, SizeQueriesWriteANumberFile) {
   };
   for (const Case& c : {Case{"GetWidth", "img", 640}, Case{"GetHeight", "img", 480},
                         Case{"GetChannels", "rgb", 3}, Case{"GetChannels", "vol", 1}}) {
-    const RunResult r = run({c.command, c.file});
-    EXPECT_EQ(r.out, kResult0);
-    EXPECT_EQ(r.status, 0);
-    std::string expect(24, '\0');
-    const int32_t h[4] = {1, 1, 1, 1};
-    std::memcpy(&expect[0], h, 16);
-    std::memcpy(&expect[16], &c.expect, 8);
-    EXPECT_EQ(slurp(path(kResult0)), expect) << c.command;
+    expect_one_result(run({c.command, c.file}), c.command);
+    EXPECT_EQ(slurp(path(kResult0)), value_bytes({1, 1, 1, 1}, {c.expect})) << c.command;
   }
 }
 

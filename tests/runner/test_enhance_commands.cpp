@@ -32,9 +32,7 @@ TEST_F(EnhanceCommands, EveryCommandWritesOneResultAndPrintsItsName) {
   for (const char* c : three) runs.push_back({c, "img", "n1", "n2"});
   ASSERT_EQ(runs.size(), 30u);
   for (const auto& args : runs) {
-    const RunResult r = run(args);
-    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
-    EXPECT_EQ(r.out, kResult0) << args[0];
+    expect_one_result(run(args), args[0]);
     EXPECT_EQ(files(), (std::vector<std::string>{"img", "n1", "n2", kResult0})) << args[0];
     if (args[0] != "EntropicThresh") {
       EXPECT_TRUE(result_image().is_sameXYZC(CImg<double>(5, 4, 2, 3))) << args[0];
@@ -44,7 +42,7 @@ TEST_F(EnhanceCommands, EveryCommandWritesOneResultAndPrintsItsName) {
     for (auto wrong : {args, std::vector<std::string>(args.begin(), args.end() - 1)}) {
       if (wrong.size() == args.size()) wrong.push_back("n1");
       const RunResult bad = run(wrong);
-      EXPECT_EQ(bad.out, "ERROR: incorrect number of inputs\n") << args[0] << " with " << wrong.size();
+      EXPECT_EQ(bad.out, kWrongCount) << args[0] << " with " << wrong.size();
       EXPECT_FALSE(exists(kResult0));
     }
   }
@@ -73,13 +71,8 @@ TEST_F(EnhanceCommands, BoundsInEitherOrderGiveTheSameImage) {
 
 TEST_F(EnhanceCommands, EntropicThresholdIsAWholeNumberFile) {
   image_file("levels", CImg<double>(4, 1, 1, 1, 10., 20., 10., 30.));
-  const RunResult r = run({"EntropicThresh", "levels"});
-  EXPECT_EQ(r.out, kResult0);
-  const std::string bytes = slurp(path(kResult0));
-  ASSERT_EQ(bytes.size(), 24u);
-  int32_t header[4];
-  std::memcpy(header, bytes.data(), 16);
-  EXPECT_EQ(std::vector<int32_t>(header, header + 4), (std::vector<int32_t>{1, 1, 1, 1}));
+  EXPECT_EQ(run({"EntropicThresh", "levels"}).out, kResult0);
+  expect_number_result(0, "EntropicThresh");
   EXPECT_EQ(result_values(), std::vector<double>{10.0});
 }
 
@@ -96,11 +89,7 @@ TEST_F(EnhanceCommands, UnseededNoiseRepeatsAcrossRunsAndBadParametersFail) {
   EXPECT_EQ(result_image(), zel::GetImage(path("img").c_str()));
   fs::remove(path(kResult0));
   number_file("nan", std::nan(""));
-  const RunResult r = run({"GaussianNoise", "img", "nan"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err, "");
-  EXPECT_FALSE(exists(kResult0));
+  expect_error_path(run({"GaussianNoise", "img", "nan"}));
 }
 
 }  // namespace

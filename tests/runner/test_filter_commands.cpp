@@ -13,8 +13,7 @@ class FilterCommands : public RunnerTest {
  protected:
   void SetUp() override {
     RunnerTest::SetUp();
-    picture_.assign(9, 7, 1, 1);
-    cimg_forXY(picture_, x, y) picture_(x, y) = (x * 37 + y * 91 + x * y * 13) % 256;  // no symmetry
+    picture_ = asymmetric_image(9, 7, 1, 1);
     image_file("img", picture_);
   }
   CImg<double> picture_;
@@ -43,12 +42,7 @@ TEST_F(FilterCommands, NumbersReachTheOperationTruncatedOrUnchanged) {
       number_file(name, c.numbers[k]);
       args.push_back(name);
     }
-    const RunResult r = run(args);
-    ASSERT_EQ(r.status, 0) << c.command << r.err;
-    EXPECT_EQ(r.out, kResult0) << c.command;
-    CImg<double> expect;
-    c.direct(picture_, expect);
-    EXPECT_EQ(result_image(), expect) << c.command << " " << c.numbers[0];
+    expect_result_image(run(args), output_of(c.direct, picture_), c.command + (" " + std::to_string(c.numbers[0])));
   }
 }
 
@@ -60,10 +54,7 @@ TEST_F(FilterCommands, ConvolutionKernelRowsRunAlongY) {
   k.data[1][0] = 1, k.data[2][2] = 2;
   CImg<double> expect;
   ConvolutionFun(picture_, expect, k);
-  const RunResult r = run({"Convolution", "img", "k"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, kResult0);
-  EXPECT_EQ(result_image(), expect);
+  expect_result_image(run({"Convolution", "img", "k"}), expect, "Convolution");
 }
 
 TEST_F(FilterCommands, CannyWritesTwoResultsOfTheInputSize) {
@@ -82,7 +73,7 @@ TEST_F(FilterCommands, DolpsLeavesTheInputFileAlone) {
   DOLPSFun(copy, expect);
   EXPECT_EQ(result_image(), expect);
   EXPECT_EQ(slurp(path("img")), before);
-  EXPECT_EQ(run({"Susan", "img", "s"}).out, "ERROR: incorrect number of inputs\n");
+  EXPECT_EQ(run({"Susan", "img", "s"}).out, kWrongCount);
 }
 
 }  // namespace

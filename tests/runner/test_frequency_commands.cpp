@@ -30,7 +30,7 @@ TEST_F(FrequencyCommands, FFTThenInvFFTGivesBackTheFirstSlice) {
   image_file("im", im);
   const RunResult back = run({"InvFFT", "re", "im"});
   ASSERT_EQ(back.status, 0) << back.err;
-  EXPECT_EQ(back.out, "temp_out_kq_matfile0.kqmat");
+  EXPECT_EQ(back.out, kResult0);
   EXPECT_LT((result_image(0) - img.get_slice(0)).abs().max(), 1e-9);
 }
 
@@ -41,7 +41,7 @@ TEST_F(FrequencyCommands, UnacceptedSizesWriteEmptyOrZeroResults) {
     const RunResult r = run({"FFT", name});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kBoth);
-    EXPECT_EQ(slurp(path("temp_out_kq_matfile0.kqmat")), std::string(16, '\0')) << name;
+    EXPECT_EQ(slurp(path(kResult0)), std::string(16, '\0')) << name;
     EXPECT_EQ(slurp(path("temp_out_kq_matfile1.kqmat")), std::string(16, '\0')) << name;
   }
   const RunResult inv = run({"InvFFT", "odd", "odd"});
@@ -57,7 +57,7 @@ TEST_F(FrequencyCommands, UnacceptedSizesWriteEmptyOrZeroResults) {
   ASSERT_EQ(run({"FFTMultiply", "big", "big", "small", "small"}).out, kBoth);
   EXPECT_EQ(result_image(1).width(), 256);
   ASSERT_EQ(run({"FFTDivide", "small", "small", "small", "small"}).out, kBoth);
-  EXPECT_EQ(slurp(path("temp_out_kq_matfile0.kqmat")), std::string(16, '\0'));
+  EXPECT_EQ(slurp(path(kResult0)), std::string(16, '\0'));
 }
 
 TEST_F(FrequencyCommands, NumbersReachTheOperationsAsTheRowsSay) {

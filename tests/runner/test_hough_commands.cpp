@@ -15,19 +15,15 @@ class HoughCommands : public RunnerTest {
   // Runs a command and checks that it printed the one result name and nothing else.
   void run_ok(const std::vector<std::string>& args) {
     const RunResult r = run(args);
-    EXPECT_EQ(r.out, kResult0) << args[0];
+    expect_one_result(r, args[0]);
     EXPECT_EQ(r.err, "") << args[0];
-    EXPECT_EQ(r.status, 0) << args[0];
     EXPECT_EQ(files().size(), n_inputs_ + 1) << args[0];  // no second or third result
   }
   size_t n_inputs_ = 0;
 };
 
 CImg<double> test_image() {
-  CImg<double> img(24, 17, 2, 3, 0.0);
-  std::mt19937 rng(5);
-  std::bernoulli_distribution white(0.7);
-  cimg_for(img, p, double) *p = white(rng) ? 255.0 : 0.0;
+  CImg<double> img = random_binary(24, 17, 0.7, 5, 2, 3);
   cimg_forXYZC(img, x, y, z, c) if (y == 8) img(x, y, z, c) = 255;
   return img;
 }
@@ -80,7 +76,7 @@ TEST_F(HoughCommands, HoughThenInvHoughDrawsTruncatedLineCounts) {
   run_ok({"InvHough", "acc", "half"});
   EXPECT_EQ(result_image(), CImg<double>(40, 30, 2, 1, 0.0));
 
-  EXPECT_EQ(run({"InvHough", "acc"}).out, "ERROR: incorrect number of inputs\n");
+  EXPECT_EQ(run({"InvHough", "acc"}).out, kWrongCount);
 }
 
 TEST_F(HoughCommands, CoOcMatGenThenTheMeasuresReadItsMatrix) {
@@ -91,20 +87,14 @@ TEST_F(HoughCommands, CoOcMatGenThenTheMeasuresReadItsMatrix) {
   image_file("img", img);
   n_inputs_ = 1;
   run_ok({"CoOcMatGen", "img"});
-  const std::string bytes = slurp(path(kResult0));
-  int32_t header[4];
-  std::memcpy(header, bytes.data(), 16);
-  EXPECT_EQ(std::vector<int32_t>(header, header + 4), (std::vector<int32_t>{256, 256, 1, 1}));
+  EXPECT_EQ(result_header(), (std::vector<int32_t>{256, 256, 1, 1}));
   std::filesystem::rename(path(kResult0), path("matrix"));
   n_inputs_ = 2;
   const std::pair<const char*, double> cases[] = {
       {"CoEnergy", 4 + 1 + 1}, {"CoContrast", 4 + 4}, {"CoHomog", 2 + 1.0 / 3 + 1.0 / 3}, {"CoEntropy", -2 * std::log(2.0)}};
   for (const auto& [command, expect] : cases) {
     run_ok({command, "matrix"});
-    const std::string out = slurp(path(kResult0));
-    ASSERT_EQ(out.size(), 24u) << command;
-    std::memcpy(header, out.data(), 16);
-    EXPECT_EQ(std::vector<int32_t>(header, header + 4), (std::vector<int32_t>{1, 1, 1, 1}));
+    expect_number_result(0, command);
     EXPECT_DOUBLE_EQ(result_values()[0], expect) << command;
   }
   run_ok({"CoEnergy", "img"});  // not a matrix: still a value
@@ -112,8 +102,7 @@ TEST_F(HoughCommands, CoOcMatGenThenTheMeasuresReadItsMatrix) {
   image_file("stack", test_image());  // 2 slices, 3 channels
   n_inputs_ = 3;
   run_ok({"CoOcMatGen", "stack"});
-  std::memcpy(header, slurp(path(kResult0)).data(), 16);
-  EXPECT_EQ(std::vector<int32_t>(header, header + 4), (std::vector<int32_t>{256, 256, 3, 2}));
+  EXPECT_EQ(result_header(), (std::vector<int32_t>{256, 256, 3, 2}));
 }
 
 }  // namespace

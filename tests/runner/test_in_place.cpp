@@ -26,24 +26,6 @@ struct Case {
   Oracle oracle;                  // the library call with its own output, on the images read from the image inputs
 };
 
-// Grey levels with fractions, negatives, values beyond 255, infinities and
-// NaN, over several slices and channels.
-CImg<double> awkward_image(int w, int h, int d, int c, unsigned seed) {
-  CImg<double> img(w, h, d, c);
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> level(-20.0, 300.0);
-  cimg_foroff(img, i) img[i] = (i % 5 == 0) ? std::floor(level(rng)) : level(rng);
-  img[3] = std::numeric_limits<double>::quiet_NaN();
-  img[7] = std::numeric_limits<double>::infinity();
-  img[11] = -std::numeric_limits<double>::infinity();
-  img[13] = 1.0;
-  return img;
-}
-
-bool bit_identical(const CImg<double>& a, const CImg<double>& b) {
-  return a.is_sameXYZC(b) && (a.is_empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
-}
-
 template <class F>
 Oracle one(F f) {
   return [f](const Images& in) {
@@ -141,7 +123,7 @@ TEST_F(InPlaceCommands, EqualTheLibraryCallWithItsOwnOutput) {
     const std::string label = c.args[0] + " " + c.args[2 % c.args.size()];
     const RunResult r = run(c.args);
     ASSERT_EQ(r.status, 0) << label << ": " << r.err;
-    ASSERT_EQ(r.out, "temp_out_kq_matfile0.kqmat") << label;
+    ASSERT_EQ(r.out, kResult0) << label;
     Images in;
     for (size_t k = 1; k < c.args.size(); ++k) {
       const std::string& f = c.args[k];
@@ -149,7 +131,7 @@ TEST_F(InPlaceCommands, EqualTheLibraryCallWithItsOwnOutput) {
         in.push_back(zel::GetImage(path(f).c_str()));
     }
     const CImg<double> expect = c.oracle(in);
-    EXPECT_TRUE(bit_identical(result_image(), expect)) << label;
+    EXPECT_TRUE(same_bits(result_image(), expect)) << label;
   }
 }
 
@@ -238,7 +220,7 @@ TEST(InPlaceNoise, ClockSeededNoiseGivesTheSameOverItsInput) {
     op(img, apart);
     op(over, over);
     zel::NoiseSource::global().pin_clock_seed(std::nullopt);
-    EXPECT_TRUE(bit_identical(over, apart));
+    EXPECT_TRUE(same_bits(over, apart));
   }
 }
 

@@ -13,10 +13,8 @@ class MeasureCommands : public RunnerTest {
  protected:
   // Runs a command and returns its one number result.
   double number(const std::vector<std::string>& args) {
-    const RunResult r = run(args);
-    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
-    EXPECT_EQ(r.out, kResult0) << args[0];
-    EXPECT_EQ(slurp(path(kResult0)).size(), 24u) << args[0];
+    expect_one_result(run(args), args[0]);
+    expect_number_result(0, args[0]);
     const std::vector<double> v = result_values();
     return v.size() == 1 ? v[0] : -12345.0;
   }
@@ -33,7 +31,7 @@ TEST_F(MeasureCommands, NumbersOfASmallRampAndOfAnEmptyImage) {
                         Case{"HighestGrey", 30, 0}, Case{"LowestGrey", 0, 255}}) {
     EXPECT_NEAR(number({c.command, "ramp"}), c.ramp, 1e-12) << c.command;
     const double e = number({c.command, "empty"});
-    EXPECT_TRUE(e == c.empty || (std::isnan(e) && std::isnan(c.empty))) << c.command << " gives " << e;
+    EXPECT_TRUE(matches(e, c.empty)) << c.command << " gives " << e;
   }
 }
 
@@ -47,7 +45,7 @@ TEST_F(MeasureCommands, MeanSquaredErrorTakesTwoImagesInEitherOrder) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"MSECalc", "pair"}, {"AvgIntensity", "pair", "one"}, {"LocalEq3x3"}}) {
     const RunResult r = run(args);
-    EXPECT_EQ(r.out, "ERROR: incorrect number of inputs\n") << args[0];
+    EXPECT_EQ(r.out, kWrongCount) << args[0];
   }
   EXPECT_FALSE(exists(kResult0));
 }

@@ -95,7 +95,7 @@ TEST_F(MorphologyCommands, AnElementWithoutCellsIsAnError) {
     EXPECT_NE(r.err.find("empty: the array is empty"), std::string::npos) << command;
   }
   const RunResult r = run({"HitAndMiss", "img", "empty"});
-  EXPECT_EQ(r.out, "ERROR: incorrect number of inputs\n");
+  EXPECT_EQ(r.out, kWrongCount);
   EXPECT_EQ(files(), (std::vector<std::string>{"empty", "img"}));
 }
 

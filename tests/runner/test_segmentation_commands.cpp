@@ -16,16 +16,14 @@ TEST_F(SegmentationCommands, EachWritesOneBinaryImageOfTheInputsSize) {
   cimg_forXYZC(img, x, y, z, c) img(x, y, z, c) = (x < 8 ? 40 : 200) + (x * 7 + y * 13 + z + c) % 9;
   image_file("img", img);
   for (const char* command : kCommands) {
-    const RunResult r = run({command, "img"});
-    EXPECT_EQ(r.status, 0) << command << ": " << r.err;
-    EXPECT_EQ(r.out, kResult0) << command;
+    expect_one_result(run({command, "img"}), command);
     EXPECT_EQ(files(), (std::vector<std::string>{"img", kResult0})) << command;
     const CImg<double> out = result_image();
     ASSERT_TRUE(out.is_sameXYZC(img)) << command;
     cimg_for(out, p, double) ASSERT_TRUE(*p == 0.0 || *p == 255.0) << command;
     fs::remove(path(kResult0));
-    EXPECT_EQ(run({command}).out, "ERROR: incorrect number of inputs\n") << command;
-    EXPECT_EQ(run({command, "img", "img"}).out, "ERROR: incorrect number of inputs\n") << command;
+    EXPECT_EQ(run({command}).out, kWrongCount) << command;
+    EXPECT_EQ(run({command, "img", "img"}).out, kWrongCount) << command;
     EXPECT_FALSE(exists(kResult0)) << command;
   }
   // The global thresholds split the two modes: the dark half 0, the bright half 255.

@@ -67,8 +67,7 @@ TEST_F(TransposedFiles, ReadWriteAndTurnedReadsEqualThePlainLayoutOnOddShapes) {
                               " x " + std::to_string(s[3]);
     const CImg<double> img = plain_file("plain", s[0], s[1], s[2], s[3]);
     const CImg<double> read = zel::GetImage(path("plain").c_str());
-    ASSERT_TRUE(read.is_sameXYZC(img)) << label;
-    EXPECT_EQ(std::memcmp(read.data(), img.data(), img.size() * sizeof(double)), 0) << label;
+    EXPECT_TRUE(same_bits(read, img)) << label;
 
     zel::WriteValueFile(path("back").string(), zel::WriteImage, img);
     EXPECT_TRUE(slurp(path("back")) == slurp(path("plain"))) << label;
@@ -78,15 +77,13 @@ TEST_F(TransposedFiles, ReadWriteAndTurnedReadsEqualThePlainLayoutOnOddShapes) {
     RotateMinus90ImgFun(img, minus);
     for (const auto& [turn, expect] : {std::pair{zel::QuarterTurn::Plus, &plus}, {zel::QuarterTurn::Minus, &minus}}) {
       const CImg<double> turned = zel::GetImage(path("plain").c_str(), turn);
-      ASSERT_TRUE(turned.is_sameXYZC(*expect)) << label;
-      EXPECT_EQ(std::memcmp(turned.data(), expect->data(), img.size() * sizeof(double)), 0) << label;
+      EXPECT_TRUE(same_bits(turned, *expect)) << label;
     }
     // Read in the file's own order: every plane transposed, and written back
     // as the file it came from.
     const CImg<double> transposed = zel::GetImage(path("plain").c_str(), zel::QuarterTurn::Transposed);
     const CImg<double> expect = img.get_permute_axes("yxzc");
-    ASSERT_TRUE(transposed.is_sameXYZC(expect)) << label;
-    EXPECT_EQ(std::memcmp(transposed.data(), expect.data(), img.size() * sizeof(double)), 0) << label;
+    EXPECT_TRUE(same_bits(transposed, expect)) << label;
     zel::WriteValueFile(path("back").string(), zel::WriteTransposedImage, transposed);
     EXPECT_TRUE(slurp(path("back")) == slurp(path("plain"))) << label;
   }

@@ -39,14 +39,8 @@ TEST_F(ValueFileTest, ImagesRoundTripForEveryShape) {
     EXPECT_EQ(back, img) << s[0] << "x" << s[1];
   }
   // Header order: rows, columns, channels, slices.
-  int32_t header[4];
-  CImg<double> img(4, 3, 2, 5, 1.0);
-  zel::WriteValueFile(path("h").string(), zel::WriteImage, img);
-  std::memcpy(header, slurp(path("h")).data(), 16);
-  EXPECT_EQ(header[0], 3);
-  EXPECT_EQ(header[1], 4);
-  EXPECT_EQ(header[2], 5);
-  EXPECT_EQ(header[3], 2);
+  zel::WriteValueFile(path("h").string(), zel::WriteImage, CImg<double>(4, 3, 2, 5, 1.0));
+  EXPECT_EQ(header_of("h"), (std::vector<int32_t>{3, 4, 5, 2}));
 }
 
 TEST_F(ValueFileTest, AnyZeroCountGivesAnEmptyImage) {
@@ -74,12 +68,7 @@ TEST_F(ValueFileTest, SmallValuesIgnoreTheirHeaderAndTruncate) {
 
 TEST_F(ValueFileTest, SmallValueFilesHaveExactBytes) {
   zel::WriteValueFile(path("c").string(), zel::WriteCoOrd, CoOrdinate(2, -2));
-  std::string expect(32, '\0');
-  const int32_t h[4] = {2, 1, 1, 1};
-  const double v[2] = {2.0, -2.0};
-  std::memcpy(&expect[0], h, 16);
-  std::memcpy(&expect[16], v, 16);
-  EXPECT_EQ(slurp(path("c")), expect);
+  EXPECT_EQ(slurp(path("c")), value_bytes({2, 1, 1, 1}, {2.0, -2.0}));
   zel::WriteValueFile(path("n").string(), zel::WriteNumber, 640.0);
   EXPECT_EQ(fs::file_size(path("n")), 24u);
   zel::WriteValueFile(path("k").string(), zel::WriteRGBTrip, RGBTriplet(1.0, 2.0, 3.0));

@@ -16,16 +16,8 @@ class VolumeCommands : public RunnerTest {
  protected:
   void SetUp() override {
     RunnerTest::SetUp();
-    volume_.assign(5, 4, 4, 3);  // 4 slices, 3 channels, no symmetry
-    cimg_forXYZC(volume_, x, y, z, c) volume_(x, y, z, c) = (x * 37 + y * 91 + z * 53 + c * 29 + x * y * 13) % 256;
+    volume_ = asymmetric_image(5, 4, 4, 3);  // 4 slices, 3 channels
     image_file("vol", volume_);
-  }
-  // The 16-byte header of the slot-0 file.
-  std::vector<int32_t> header() const {
-    const std::string bytes = slurp(path(kResult0));
-    std::vector<int32_t> h(4, -1);
-    if (bytes.size() >= 16) std::memcpy(h.data(), bytes.data(), 16);
-    return h;
   }
   CImg<double> volume_;
 };
@@ -40,10 +32,8 @@ TEST_F(VolumeCommands, StatisticsWriteTheTableRowByRow) {
       {"DICOMCoHomog", DicomCoHomogFun},      {"DICOMCoEnt", DicomCoEntropyFun},
       {"DICOMCoEng", DicomCoEnergyFun},       {"DICOMContrast", DicomCoContrastFun}};
   for (const auto& [command, table] : commands) {
-    const RunResult r = run({command, "vol"});
-    ASSERT_EQ(r.status, 0) << command << ": " << r.err;
-    EXPECT_EQ(r.out, kResult0) << command;
-    EXPECT_EQ(header(), (std::vector<int32_t>{4, 3, 1, 1})) << command;
+    expect_one_result(run({command, "vol"}), command);
+    EXPECT_EQ(result_header(), (std::vector<int32_t>{4, 3, 1, 1})) << command;
     // Rows (slices) one after another, the channel index fastest.
     const ConvArray want = table(volume_);
     std::vector<double> values;
@@ -51,12 +41,12 @@ TEST_F(VolumeCommands, StatisticsWriteTheTableRowByRow) {
     const std::vector<double> got = result_values();
     ASSERT_EQ(got.size(), values.size()) << command;
     for (size_t i = 0; i < got.size(); ++i)
-      EXPECT_TRUE(got[i] == values[i] || (std::isnan(got[i]) && std::isnan(values[i]))) << command << " " << i;
+      EXPECT_TRUE(matches(got[i], values[i])) << command << " " << i;
   }
   // An empty volume: the header of a 0 x 0 table and nothing else.
   raw_file("empty", {0, 0, 0, 0}, {});
   EXPECT_EQ(run({"DICOMAvg", "empty"}).out, kResult0);
-  EXPECT_EQ(header(), (std::vector<int32_t>{0, 0, 1, 1}));
+  EXPECT_EQ(result_header(), (std::vector<int32_t>{0, 0, 1, 1}));
   EXPECT_EQ(slurp(path(kResult0)).size(), 16u);
 }
 
@@ -64,16 +54,12 @@ TEST_F(VolumeCommands, MeanSquaredErrorRefusesASmallerSecondVolume) {
   image_file("larger", CImg<double>(6, 4, 5, 3, 1.0));
   const RunResult ok = run({"DICOMMSE", "vol", "larger"});
   ASSERT_EQ(ok.status, 0) << ok.err;
-  EXPECT_EQ(header(), (std::vector<int32_t>{4, 3, 1, 1}));
+  EXPECT_EQ(result_header(), (std::vector<int32_t>{4, 3, 1, 1}));
   std::filesystem::remove(path(kResult0));
   image_file("thin", CImg<double>(5, 4, 3, 3, 1.0));  // one slice short
   const RunResult r = run({"DICOMMSE", "vol", "thin"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_NE(r.err.find("5 x 4 x 3 x 3"), std::string::npos) << r.err;
+  expect_error_path(r, "5 x 4 x 3 x 3");
   EXPECT_NE(r.err.find("5 x 4 x 4 x 3"), std::string::npos) << r.err;
-  EXPECT_FALSE(exists(kResult0));
 }
 
 TEST_F(VolumeCommands, NumbersReachTheFiltersTruncatedOrUnchanged) {
@@ -122,11 +108,7 @@ TEST_F(VolumeCommands, KernelPlanesAndRefusedParameters) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"Conv3D", "vol", "small"},
                                                {"LocalMin", "vol", "minus2"}, {"LocalMax", "vol", "minus2"}}) {
     std::filesystem::remove(path(kResult0));
-    const RunResult bad = run(args);
-    EXPECT_EQ(bad.status, 1) << args[0];
-    EXPECT_EQ(bad.out, "") << args[0];
-    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
-    EXPECT_FALSE(exists(kResult0)) << args[0];
+    expect_error_path(run(args));
   }
 }
 
@@ -152,7 +134,7 @@ TEST_F(VolumeCommands, FiltersWriteTheirOperationsResult) {
       EXPECT_EQ(result_image(), expect) << command;
     }
   EXPECT_EQ(slurp(path("vol")), before) << "DOLPS3D changed its input file";
-  EXPECT_EQ(run({"Sobel3D", "vol", "vol"}).out, "ERROR: incorrect number of inputs\n");
+  EXPECT_EQ(run({"Sobel3D", "vol", "vol"}).out, kWrongCount);
 }
 
 TEST_F(VolumeCommands, Cluster3DTruncatesItsCountAndRefusesFewerThanOneCluster) {

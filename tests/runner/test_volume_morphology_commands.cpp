@@ -16,8 +16,7 @@ class VolumeMorphologyCommands : public RunnerTest {
  protected:
   void SetUp() override {
     RunnerTest::SetUp();
-    volume_.assign(6, 5, 4, 2);
-    cimg_forXYZC(volume_, x, y, z, c) volume_(x, y, z, c) = (x * 37 + y * 91 + z * 53 + c * 29 + x * y * 13) % 7;
+    volume_ = asymmetric_image(6, 5, 4, 2, 7);
     image_file("vol", volume_);
   }
   CImg<double> volume_;
@@ -54,12 +53,7 @@ TEST_F(VolumeMorphologyCommands, EachCommandWritesItsOperationsResult) {
       number_file("n", c.number);
       args.push_back("n");
     }
-    const RunResult r = run(args);
-    ASSERT_EQ(r.status, 0) << c.command << ": " << r.err;
-    EXPECT_EQ(r.out, kResult0) << c.command;
-    CImg<double> expect;
-    c.direct(volume_, expect);
-    EXPECT_EQ(result_image(), expect) << c.command << " " << c.number;
+    expect_result_image(run(args), output_of(c.direct, volume_), c.command + (" " + std::to_string(c.number)));
   }
 }
 
