@@ -46,12 +46,9 @@ constexpr size_t kBlock = 256;  // pixels converted together into a small buffer
 // outputs as scratch space); further channels are 0. A one-channel
 // image is copied unchanged; a two-channel one has no colour to convert.
 template <class F>
-void convert_blocks(const char* op, const CImg<double>& in, CImg<double>& out, F f) {
-  if (&in == &out) {  // converting in place: read from a copy
-    const CImg<double> copy(in);
-    convert_blocks(op, copy, out, f);
-    return;
-  }
+void convert_blocks(const char* op, const CImg<double>& given, CImg<double>& out, F f) {
+  CImg<double> keep;
+  const CImg<double>& in = input_aside(given, out, keep);
   if (in.spectrum() == 2)
     throw std::invalid_argument(std::string(op) + ": an image of 2 channels; the conversion takes 1 channel or 3 or more");
   if (in.is_empty()) {

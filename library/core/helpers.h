@@ -1,5 +1,6 @@
 // Shared building blocks of the library's loops over pixel buffers: the
-// planes (one slice of one channel) of an image, checked sizing, and
+// planes (one slice of one channel) of an image, checked sizing, the input
+// read aside from a result written over it, the width of pixel indices, and
 // streaming stores for outputs filled once.
 #pragma once
 
@@ -11,6 +12,9 @@
 #include <cstddef>
 #include <stdexcept>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <type_traits>
 
 #include "../image.h"
 
@@ -79,6 +83,36 @@ inline void assign_checked(CImg<double>& img, long long w, long long h, long lon
     throw std::invalid_argument("an image of " + std::to_string(n) + " values is larger than this machine's memory");
   img.assign(static_cast<unsigned int>(w), static_cast<unsigned int>(h), static_cast<unsigned int>(d),
              static_cast<unsigned int>(c));
+}
+
+// What an operation reads while it writes its results: in itself, or, when
+// a result is the same image as in or shares its buffer (the caller handed
+// one image as input and result), a copy of in held in keep, so that
+// writing the results never changes what is still to be read.
+inline const CImg<double>& input_aside(const CImg<double>& in, std::initializer_list<const CImg<double>*> results,
+                                       CImg<double>& keep) {
+  for (const CImg<double>* r : results)
+    if (r == &in || (!in.is_empty() && r->data() == in.data())) {
+      keep.assign(in);
+      return keep;
+    }
+  return in;
+}
+inline const CImg<double>& input_aside(const CImg<double>& in, const CImg<double>& out, CImg<double>& keep) {
+  return input_aside(in, {&out}, keep);
+}
+
+// The width of the integers that index pixels or hold per-pixel counts
+// (queues, stacks, work words, distance maps): returns f(T()) with T the
+// 32-bit type when every value to be held, up to `largest`, fits it, else
+// the 64-bit type; unsigned unless Signed. 32 bits halve the memory those
+// buffers take and move on every image that allows them.
+template <bool Signed = false, class F>
+decltype(auto) with_index_type(uint64_t largest, F&& f) {
+  using Narrow = std::conditional_t<Signed, int32_t, uint32_t>;
+  using Wide = std::conditional_t<Signed, int64_t, uint64_t>;
+  if (largest <= static_cast<uint64_t>(std::numeric_limits<Narrow>::max())) return f(Narrow());
+  return f(Wide());
 }
 
 }  // namespace zel

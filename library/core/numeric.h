@@ -15,22 +15,32 @@ constexpr double kPi = 3.14159265358979323846;
 // Object pixels of binary images are 255; every other value is background.
 constexpr double kWhite = 255.0;
 
-// The smaller / larger of two doubles; the second argument on a tie.
-inline double smin(double a, double b) { return a < b ? a : b; }
-inline double smax(double a, double b) { return a > b ? a : b; }
-// The larger / smaller of two samples in a form the compiler turns into one
-// vector instruction; NaN compares false, so a NaN is kept or dropped by its
-// position, never a fault.
-struct PickMax {
-  double operator()(double a, double b) const { return a > b ? a : b; }
+// The smaller / larger of two doubles: the second argument on a tie, and
+// whenever either is NaN (NaN compares false), so a NaN is kept or dropped by
+// its position, never a fault. One compare and select, which a loop turns
+// into one vector instruction. Function objects, so that each serves both as
+// a call, smin(a, b), and as the combine argument of the extreme filters.
+struct SMin {
+  constexpr double operator()(double a, double b) const { return a < b ? a : b; }
 };
-struct PickMin {
-  double operator()(double a, double b) const { return a < b ? a : b; }
+struct SMax {
+  constexpr double operator()(double a, double b) const { return a > b ? a : b; }
 };
-// The larger / smaller of two values where a NaN loses to a number (the
-// volume extremes: a NaN voxel never hides its neighbours).
-constexpr auto kLarger = [](double a, double b) { return a > b || b != b ? a : b; };
-constexpr auto kSmaller = [](double a, double b) { return a < b || b != b ? a : b; };
+inline constexpr SMin smin{};
+inline constexpr SMax smax{};
+// smin / smax where a NaN loses to a number (a NaN comes out only when both
+// are NaN): the volume extremes, where a NaN voxel never hides its neighbours.
+struct SMinNum {
+  constexpr double operator()(double a, double b) const { return a < b || b != b ? a : b; }
+};
+struct SMaxNum {
+  constexpr double operator()(double a, double b) const { return a > b || b != b ? a : b; }
+};
+inline constexpr SMinNum smin_num{};
+inline constexpr SMaxNum smax_num{};
+// The names the 3x3 extreme filters use.
+using PickMin = SMin;
+using PickMax = SMax;
 
 // Clamps a grey level to 0..255.
 inline double flow(double v) { return v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v); }

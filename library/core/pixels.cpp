@@ -43,8 +43,8 @@ namespace {
 // for each pixel of in that is at least 255. in and out may be one image.
 template <class Mark>
 void mark_bright_points(const CImg<double>& in, CImg<double>& out, Mark mark) {
-  const CImg<double> kept = (&in == &out) ? in : CImg<double>();
-  const CImg<double>& src = (&in == &out) ? kept : in;
+  CImg<double> keep;
+  const CImg<double>& src = zel::input_aside(in, out, keep);
   out.assign(src.width(), src.height(), src.depth(), src.spectrum(), 0.0);
   const int w = src.width(), h = src.height();
   zel::for_each_plane_pair(src, out, [&](const double* s, double* d) {

@@ -53,7 +53,7 @@ std::vector<Edge> edges_of(const double* p, int w, int h) {
     for (int x = 1; x + 1 < w; ++x) {
       const size_t i = static_cast<size_t>(y) * w + x;
       g[i] = gradient_at(p + i, w, 2.0);
-      top = kLarger(top, std::hypot(g[i].gx, g[i].gy));
+      top = smax_num(top, std::hypot(g[i].gx, g[i].gy));
     }
   if (!(top > 0.0) || !std::isfinite(top)) return edges;
   for (int y = 1; y + 1 < h; ++y)

@@ -35,10 +35,6 @@ constexpr T far_value() {
   return std::numeric_limits<T>::max() / 2;
 }
 
-// True when every chamfer distance of a w x h plane (and the far value plus
-// a step) fits 32 bits: 16 exceeds every step weight.
-bool fits_int32(size_t w, size_t h) { return static_cast<int64_t>(w + h + 4) * 16 < far_value<int32_t>(); }
-
 // Computes, in `buf` ((w + 2p) x (h + 2p) values, p = 1 for a 3x3 mask, 2 for
 // 5x5, the plane at offset p in both directions), the chamfer distance from
 // every object pixel of `plane` to the nearest background pixel; background
@@ -153,7 +149,6 @@ bool city_block_distance(const double* plane, size_t w, size_t h, bool outside_i
                          std::vector<int64_t>& buf) {
   return chamfer_plane(plane, w, h, ChamferMask{1, 2, 0}, outside_is_background, buf, [](size_t, const int64_t*) {});
 }
-bool distance_fits_int32(size_t w, size_t h) { return fits_int32(w, h); }
 
 namespace {
 
@@ -165,15 +160,13 @@ namespace {
 template <class Plane>
 void chamfer_planes(const CImg<double>& in, CImg<double>& out, Plane plane) {
   out.assign(in.width(), in.height(), in.depth(), in.spectrum());
-  const bool narrow = fits_int32(static_cast<size_t>(in.width()), static_cast<size_t>(in.height()));
   const size_t n = plane_size(in), planes = n == 0 ? 0 : in.size() / n;
-  parallel_ranges(planes, 8 * in.size(), [&](size_t p0, size_t p1) {
-    std::vector<int32_t> b32;
-    std::vector<int64_t> b64;
-    for (size_t p = p0; p < p1; ++p) {
-      if (narrow) plane(in.data() + p * n, out.data() + p * n, b32);
-      else plane(in.data() + p * n, out.data() + p * n, b64);
-    }
+  with_index_type<true>(distance_bound(static_cast<size_t>(in.width()), static_cast<size_t>(in.height())),
+                        [&](auto distance) {
+    parallel_ranges(planes, 8 * in.size(), [&](size_t p0, size_t p1) {
+      std::vector<decltype(distance)> buf;
+      for (size_t p = p0; p < p1; ++p) plane(in.data() + p * n, out.data() + p * n, buf);
+    });
   });
 }
 

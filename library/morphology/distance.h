@@ -17,7 +17,10 @@ bool city_block_distance(const double* plane, size_t w, size_t h, bool outside_i
                          std::vector<int32_t>& buf);
 bool city_block_distance(const double* plane, size_t w, size_t h, bool outside_is_background,
                          std::vector<int64_t>& buf);
-// True when every distance of a w x h plane fits an int32.
-bool distance_fits_int32(size_t w, size_t h);
+// The largest value a distance buffer of a w x h plane must hold, for
+// with_index_type<true> (core/helpers.h): twice a bound on every chamfer
+// distance (16 exceeds every step weight), so that the far value, half the
+// type's largest, stays above every distance plus a step.
+inline uint64_t distance_bound(size_t w, size_t h) { return 32 * static_cast<uint64_t>(w + h + 4); }
 
 }  // namespace zel

@@ -45,12 +45,9 @@ using namespace zel;
 ZEL_API void MedialAxisFun(const CImg<double>& in, CImg<double>& out) {
   out.assign(in.width(), in.height(), in.depth(), in.spectrum());
   const size_t w = static_cast<size_t>(in.width()), h = static_cast<size_t>(in.height());
-  const bool narrow = distance_fits_int32(w, h);
-  std::vector<int32_t> b32;
-  std::vector<int64_t> b64;
-  for (int c = 0; c < in.spectrum(); ++c)
-    for (int z = 0; z < in.depth(); ++z) {
-      if (narrow) skeleton_plane(plane_at(in, z, c), plane_at(out, z, c), w, h, b32);
-      else skeleton_plane(plane_at(in, z, c), plane_at(out, z, c), w, h, b64);
-    }
+  with_index_type<true>(distance_bound(w, h), [&](auto distance) {
+    std::vector<decltype(distance)> buf;
+    for (int c = 0; c < in.spectrum(); ++c)
+      for (int z = 0; z < in.depth(); ++z) skeleton_plane(plane_at(in, z, c), plane_at(out, z, c), w, h, buf);
+  });
 }

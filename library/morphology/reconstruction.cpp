@@ -218,27 +218,25 @@ void keep_seeded(const double* seed, const double* region, double* out, size_t w
 // written over in (in is not read after the thresholds).
 ZEL_API void DBLTFun(const CImg<double>& in, CImg<double>& out, CImg<double>& seed, CImg<double>& region,
                      int seedThreshold, int regionThreshold) {
-  if (&seed == &in || &region == &in || &seed == &region || &out == &seed || &out == &region) {
-    const CImg<double> copy(in);
+  if (&seed == &region || &out == &seed || &out == &region) {  // results sharing an image: handed over in order
     CImg<double> o, s, r;
-    DBLTFun(copy, o, s, r, seedThreshold, regionThreshold);
+    DBLTFun(in, o, s, r, seedThreshold, regionThreshold);
     out.swap(o);
     seed.swap(s);
     region.swap(r);
     return;
   }
-  ThresholdFun(in, seed, seedThreshold);
-  ThresholdFun(in, region, regionThreshold);
-  if (&out != &in) out.assign(in.width(), in.height(), in.depth(), in.spectrum());
+  CImg<double> keep;
+  const CImg<double>& src = zel::input_aside(in, {&seed, &region}, keep);
+  ThresholdFun(src, seed, seedThreshold);
+  ThresholdFun(src, region, regionThreshold);
+  if (&out != &in) out.assign(src.width(), src.height(), src.depth(), src.spectrum());
   if (out.is_empty()) return;
   const size_t w = static_cast<size_t>(out.width()), h = static_cast<size_t>(out.height());
-  std::vector<uint32_t> narrow;
-  std::vector<size_t> wide;
-  for (int c = 0; c < out.spectrum(); ++c)
-    for (int z = 0; z < out.depth(); ++z) {
-      const double *s = zel::plane_at(seed, z, c), *r = zel::plane_at(region, z, c);
-      double* o = zel::plane_at(out, z, c);
-      if (w * h <= UINT32_MAX) keep_seeded(s, r, o, w, h, narrow);
-      else keep_seeded(s, r, o, w, h, wide);
-    }
+  zel::with_index_type(w * h, [&](auto index) {  // indices below w h
+    std::vector<decltype(index)> stack;
+    for (int c = 0; c < out.spectrum(); ++c)
+      for (int z = 0; z < out.depth(); ++z)
+        keep_seeded(zel::plane_at(seed, z, c), zel::plane_at(region, z, c), zel::plane_at(out, z, c), w, h, stack);
+  });
 }

@@ -239,27 +239,29 @@ void watershed_plane(const double* src, double* lo, double* bo, Cell<Index>* cel
 
 // Labels above 255 are written as 255; the boundaries are found on the labels
 // themselves, so two regions whose labels both clamp to 255 are still parted.
-ZEL_API void WatershedFun(const CImg<double>& in, CImg<double>& labels, CImg<double>& bounds) {
-  if (&bounds == &in || &bounds == &labels) {  // the work words would overwrite the input
-    const CImg<double> copy(in);
-    CImg<double> l, b;
-    WatershedFun(copy, l, b);
-    labels.swap(l);
-    bounds.swap(b);
+ZEL_API void WatershedFun(const CImg<double>& given, CImg<double>& labels, CImg<double>& bounds) {
+  if (&bounds == &labels) {  // one image for both results: it ends holding the bounds
+    CImg<double> l;
+    WatershedFun(given, l, bounds);
     return;
   }
+  CImg<double> keep;
+  const CImg<double>& in = zel::input_aside(given, bounds, keep);  // the work words would overwrite the input
   zel::assign_checked(bounds, in.width(), in.height(), in.depth(), in.spectrum());
   if (&labels != &in) zel::assign_checked(labels, in.width(), in.height(), in.depth(), in.spectrum());
   if (in.is_empty()) return;
   const size_t w = static_cast<size_t>(in.width()), h = static_cast<size_t>(in.height());
-  const bool narrow = w * h < UINT32_MAX;  // every index and the list end fit 32 bits
-  std::vector<Cell<uint64_t>> wide(narrow ? 0 : w * h);
-  for (int c = 0; c < in.spectrum(); ++c)
-    for (int z = 0; z < in.depth(); ++z) {
-      const double* src = zel::plane_at(in, z, c);
-      double* lo = zel::plane_at(labels, z, c);
-      double* bo = zel::plane_at(bounds, z, c);
-      if (narrow) watershed_plane(src, lo, bo, reinterpret_cast<Cell<uint32_t>*>(bo), w, h);
-      else watershed_plane(src, lo, bo, wide.data(), w, h);
-    }
+  // Indices below w h, the list end (the largest Index) above them.
+  zel::with_index_type(w * h, [&](auto index) {
+    using Index = decltype(index);
+    // 32-bit work words live in the bounds' own doubles; wider ones in a buffer of their own.
+    constexpr bool in_bounds = std::is_same_v<Index, uint32_t>;
+    std::vector<Cell<Index>> own(in_bounds ? 0 : w * h);
+    for (int c = 0; c < in.spectrum(); ++c)
+      for (int z = 0; z < in.depth(); ++z) {
+        double* bo = zel::plane_at(bounds, z, c);
+        Cell<Index>* cells = in_bounds ? reinterpret_cast<Cell<Index>*>(bo) : own.data();
+        watershed_plane(zel::plane_at(in, z, c), zel::plane_at(labels, z, c), bo, cells, w, h);
+      }
+  });
 }

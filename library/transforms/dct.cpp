@@ -95,8 +95,8 @@ ZEL_API void DCTFun(const CImg<double>& in, CImg<double>& out) {
 // (a fraction outside 0..1, or NaN, counts as 1) and inverts.
 ZEL_API void IDCTFun(const CImg<double>& coefficients, CImg<double>& out, double fraction) {
   if (!(fraction >= 0.0 && fraction <= 1.0)) fraction = 1.0;
-  const fourier::Held in(coefficients, {&out});
-  const CImg<double>& c = in.get();
+  CImg<double> keep;
+  const CImg<double>& c = input_aside(coefficients, out, keep);
   const int w = c.width(), h = c.height();
   assign_checked(out, w, h, c.depth(), c.spectrum());
   if (out.is_empty()) return;
@@ -117,8 +117,8 @@ ZEL_API void IDCTFun(const CImg<double>& coefficients, CImg<double>& out, double
 // The view: log(1 + |c|), rescaled per channel from its smallest to its
 // largest value onto 0..255 (a channel of one value shows as 0).
 ZEL_API void ViewDCTFun(const CImg<double>& coefficients, CImg<double>& out) {
-  const fourier::Held in(coefficients, {&out});
-  const CImg<double>& c = in.get();
+  CImg<double> keep;
+  const CImg<double>& c = input_aside(coefficients, out, keep);
   assign_checked(out, c.width(), c.height(), c.depth(), c.spectrum());
   const double* from = c.data();
   double* to = out.data();

@@ -36,15 +36,6 @@ void check_pair(const CImg<double>& re, const CImg<double>& im) {
     throw std::invalid_argument("the real and imaginary parts of a spectrum differ in size");
 }
 
-Held::Held(const CImg<double>& in, std::initializer_list<const CImg<double>*> outputs) : img_(&in) {
-  for (const CImg<double>* out : outputs)
-    if (out == &in) {
-      copy_ = in;
-      img_ = &copy_;
-      return;
-    }
-}
-
 void* scratch_alloc(size_t bytes) {
   constexpr size_t kHugePage = size_t(2) << 20;
   const bool large = bytes >= 2 * kHugePage;
@@ -175,8 +166,11 @@ void combine_spectra(const CImg<double>& a_re, const CImg<double>& a_im, const C
   const int W = std::max(a_re.width(), b_re.width()), H = std::max(a_re.height(), b_re.height());
   const int C = std::max(a_re.spectrum(), b_re.spectrum());
   if (!size_ok(W, H)) return;
-  const Held ar(a_re, {&out_re, &out_im}), ai(a_im, {&out_re, &out_im});
-  const Held br(b_re, {&out_re, &out_im}), bi(b_im, {&out_re, &out_im});
+  CImg<double> keep[4];
+  const CImg<double>& ar = input_aside(a_re, {&out_re, &out_im}, keep[0]);
+  const CImg<double>& ai = input_aside(a_im, {&out_re, &out_im}, keep[1]);
+  const CImg<double>& br = input_aside(b_re, {&out_re, &out_im}, keep[2]);
+  const CImg<double>& bi = input_aside(b_im, {&out_re, &out_im}, keep[3]);
   assign_checked(out_re, W, H, 1, C);
   assign_checked(out_im, W, H, 1, C);
   const size_t w = static_cast<size_t>(W);
@@ -184,10 +178,10 @@ void combine_spectra(const CImg<double>& a_re, const CImg<double>& a_im, const C
   for (auto& p : pad) p.resize(w);
   for (int c = 0; c < C; ++c)
     for (int y = 0; y < H; ++y) {
-      const double* p = padded_row(ar.get(), c, y, w, pad[0]);
-      const double* q = padded_row(ai.get(), c, y, w, pad[1]);
-      const double* r = padded_row(br.get(), c, y, w, pad[2]);
-      const double* s = padded_row(bi.get(), c, y, w, pad[3]);
+      const double* p = padded_row(ar, c, y, w, pad[0]);
+      const double* q = padded_row(ai, c, y, w, pad[1]);
+      const double* r = padded_row(br, c, y, w, pad[2]);
+      const double* s = padded_row(bi, c, y, w, pad[3]);
       double* o = plane_at(out_re, 0, c) + static_cast<size_t>(y) * w;
       double* u = plane_at(out_im, 0, c) + static_cast<size_t>(y) * w;
       for (size_t x = 0; x < w; ++x) op(p[x], q[x], r[x], s[x], o[x], u[x]);
@@ -215,8 +209,9 @@ using namespace zel;
 
 ZEL_API void FourierTransformFun(const CImg<double>& in_img, CImg<double>& re, CImg<double>& im) {
   if (!fourier::size_ok(in_img.width(), in_img.height())) return;  // the defined contract: outputs untouched
-  const fourier::Held in(in_img, {&re, &im});
-  const int w = in.get().width(), h = in.get().height(), c = in.get().spectrum();
+  CImg<double> keep;
+  const CImg<double>& in = input_aside(in_img, {&re, &im}, keep);
+  const int w = in.width(), h = in.height(), c = in.spectrum();
   assign_checked(re, w, h, 1, c);
   assign_checked(im, w, h, 1, c);
   // The channels on separate threads, each with its own plan and scratch
@@ -225,14 +220,16 @@ ZEL_API void FourierTransformFun(const CImg<double>& in_img, CImg<double>& re, C
   parallel_ranges(channels, plane_size(re) * channels * 20, [&](size_t k0, size_t k1) {
     fourier::Forward transform(w, h);
     for (int k = static_cast<int>(k0); k < static_cast<int>(k1); ++k)
-      transform.run(plane_at(in.get(), 0, k), plane_at(re, 0, k), plane_at(im, 0, k));
+      transform.run(plane_at(in, 0, k), plane_at(re, 0, k), plane_at(im, 0, k));
   });
 }
 
 ZEL_API void InvFourierTransformFun(const CImg<double>& re_img, const CImg<double>& im_img, CImg<double>& out) {
   fourier::check_pair(re_img, im_img);
-  const fourier::Held re(re_img, {&out}), im(im_img, {&out});
-  const int w = re.get().width(), h = re.get().height(), c = re.get().spectrum();
+  CImg<double> keep_re, keep_im;
+  const CImg<double>& re = input_aside(re_img, out, keep_re);
+  const CImg<double>& im = input_aside(im_img, out, keep_im);
+  const int w = re.width(), h = re.height(), c = re.spectrum();
   assign_checked(out, w, h, 1, c);
   if (!fourier::size_ok(w, h)) {
     out.fill(0.0);  // the defined contract: zeros for sizes the transform does not accept
@@ -242,7 +239,7 @@ ZEL_API void InvFourierTransformFun(const CImg<double>& re_img, const CImg<doubl
   parallel_ranges(channels, plane_size(out) * channels * 20, [&](size_t k0, size_t k1) {
     fourier::Inverse transform(w, h);
     for (int k = static_cast<int>(k0); k < static_cast<int>(k1); ++k)
-      transform.run(plane_at(re.get(), 0, k), plane_at(im.get(), 0, k), plane_at(out, 0, k));
+      transform.run(plane_at(re, 0, k), plane_at(im, 0, k), plane_at(out, 0, k));
   });
 }
 
@@ -250,13 +247,15 @@ ZEL_API void InvFourierTransformFun(const CImg<double>& re_img, const CImg<doubl
 // largest magnitude shows as 255 and 0 as 0.
 ZEL_API void ViewFFTFun(const CImg<double>& re_img, const CImg<double>& im_img, CImg<double>& out) {
   fourier::check_pair(re_img, im_img);
-  const fourier::Held re(re_img, {&out}), im(im_img, {&out});
-  const int w = re.get().width(), h = re.get().height();
-  assign_checked(out, w, h, 1, re.get().spectrum());
+  CImg<double> keep_re, keep_im;
+  const CImg<double>& re = input_aside(re_img, out, keep_re);
+  const CImg<double>& im = input_aside(im_img, out, keep_im);
+  const int w = re.width(), h = re.height();
+  assign_checked(out, w, h, 1, re.spectrum());
   const size_t n = plane_size(out);
   for (int c = 0; c < out.spectrum(); ++c) {
-    const double* r = plane_at(re.get(), 0, c);
-    const double* i = plane_at(im.get(), 0, c);
+    const double* r = plane_at(re, 0, c);
+    const double* i = plane_at(im, 0, c);
     double* o = plane_at(out, 0, c);
     // A logarithm per sample: pieces of the plane on separate threads.
     parallel_ranges(n, 20 * n, [&](size_t k0, size_t k1) {

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -51,18 +50,6 @@ inline double at_most(double R) { return below(std::nextafter(R, HUGE_VAL)); }
 // Raises std::invalid_argument unless the two parts of a spectrum have the
 // same width, height and channel count (an empty pair passes).
 void check_pair(const CImg<double>& re, const CImg<double>& im);
-
-// An input that stays readable while the outputs are written: the input
-// itself, or a copy of it when it is the same object as one of the outputs.
-class Held {
- public:
-  Held(const CImg<double>& in, std::initializer_list<const CImg<double>*> outputs);
-  const CImg<double>& get() const { return *img_; }
-
- private:
-  CImg<double> copy_;
-  const CImg<double>* img_;
-};
 
 // Scratch memory for the transforms: aligned for FFTW's vector code; large
 // blocks ask for transparent huge pages, since a fresh block is written
@@ -150,9 +137,9 @@ template <class Mask>
 void filter_pair(const CImg<double>& re_in, const CImg<double>& im_in, CImg<double>& out_re, CImg<double>& out_im,
                  const Mask& mask) {
   check_pair(re_in, im_in);
-  const Held re_held(re_in, {&out_re, &out_im}), im_held(im_in, {&out_re, &out_im});
-  const CImg<double>& re = re_held.get();
-  const CImg<double>& im = im_held.get();
+  CImg<double> keep_re, keep_im;
+  const CImg<double>& re = input_aside(re_in, {&out_re, &out_im}, keep_re);
+  const CImg<double>& im = input_aside(im_in, {&out_re, &out_im}, keep_im);
   assign_checked(out_re, re.width(), re.height(), 1, re.spectrum());
   assign_checked(out_im, re.width(), re.height(), 1, re.spectrum());
   const size_t w = static_cast<size_t>(re.width()), h = static_cast<size_t>(re.height());

@@ -19,7 +19,8 @@ namespace zel {
 
 // When out is in, fill(fresh) runs into a new image that then replaces out,
 // so that no operation writes the image it is still reading; returns
-// whether it did (the caller then has nothing left to do).
+// whether it did (the caller then has nothing left to do). The median's; the
+// other filters read from input_aside (core/helpers.h).
 template <class Fill>
 bool fill_aside(const CImg<double>& in, CImg<double>& out, Fill fill) {
   if (&out != &in) return false;
@@ -56,10 +57,11 @@ inline Rows rows_at(const CImg<double>& in, int z, int c, size_t y) {
 // rows, whose slices follow `slices` (RepeatEdge). out may be in. Rows are
 // split over the threads: row may run concurrently for distinct rows.
 template <class Row>
-void filter_rows(const CImg<double>& in, CImg<double>& out, Border plane, Border slices, Row row) {
+void filter_rows(const CImg<double>& given, CImg<double>& out, Border plane, Border slices, Row row) {
   require_border(plane, {Border::LeaveZero, Border::CopyInput}, "the 3x3x3 row engine (within a slice)");
   require_border(slices, {Border::RepeatEdge}, "the 3x3x3 row engine (across slices)");
-  if (fill_aside(in, out, [&](CImg<double>& o) { filter_rows(in, o, plane, slices, row); })) return;
+  CImg<double> keep;
+  const CImg<double>& in = input_aside(given, out, keep);
   assign_checked(out, in.width(), in.height(), in.depth(), in.spectrum());
   if (in.is_empty()) return;
   const size_t w = static_cast<size_t>(in.width()), h = static_cast<size_t>(in.height());
@@ -174,10 +176,11 @@ void reduce(const CImg<double>& in, Border plane, Border slices, Combine combine
 // or CopyInput), and sets every other voxel to finish(voxel, reduction of
 // its block), the block reduced with combine, its slices following `slices`.
 template <class Combine, class Finish>
-void reduce_into(const CImg<double>& in, CImg<double>& out, Border plane, Border slices, Combine combine,
+void reduce_into(const CImg<double>& given, CImg<double>& out, Border plane, Border slices, Combine combine,
                  Finish finish) {
   require_border(plane, {Border::LeaveZero, Border::CopyInput}, "the 3x3x3 reduction into an image");
-  if (fill_aside(in, out, [&](CImg<double>& o) { reduce_into(in, o, plane, slices, combine, finish); })) return;
+  CImg<double> keep;
+  const CImg<double>& in = input_aside(given, out, keep);
   assign_checked(out, in.width(), in.height(), in.depth(), in.spectrum());
   if (in.is_empty()) return;
   const size_t w = static_cast<size_t>(in.width()), h = static_cast<size_t>(in.height());

@@ -16,7 +16,7 @@
 namespace zel {
 namespace {
 
-// Sum (the extremes kLarger / kSmaller pass a NaN over, as a running extreme does).
+// Sum (the extremes smax_num / smin_num pass a NaN over, as a running extreme does).
 constexpr auto kSum = [](double a, double b) { return a + b; };
 
 // The border rules most of these filters share: within a slice the frame
@@ -88,11 +88,11 @@ void gradient3d(const CImg<double>& in, CImg<double>& out, FaceWeights k, double
 using namespace zel;
 
 ZEL_API void LargestIntensityNeighbour3DFun(const CImg<double>& in, CImg<double>& out) {
-  block3::reduce_into(in, out, kPlane, kSlices, kLarger, [](double, double m) { return m; });
+  block3::reduce_into(in, out, kPlane, kSlices, smax_num, [](double, double m) { return m; });
 }
 
 ZEL_API void SmallestIntensityNeighbour3DFun(const CImg<double>& in, CImg<double>& out) {
-  block3::reduce_into(in, out, kPlane, kSlices, kSmaller, [](double, double m) { return m; });
+  block3::reduce_into(in, out, kPlane, kSlices, smin_num, [](double, double m) { return m; });
 }
 
 ZEL_API void LowPass3DFun(const CImg<double>& in, CImg<double>& out) {
@@ -101,13 +101,14 @@ ZEL_API void LowPass3DFun(const CImg<double>& in, CImg<double>& out) {
 
 // (maximum + minimum) / 2, the maximum taken from 0 and the minimum from
 // 100000000: the maxima first, then the minima joined to them.
-ZEL_API void Midpoint3DFun(const CImg<double>& in, CImg<double>& out) {
-  if (fill_aside(in, out, [&](CImg<double>& o) { Midpoint3DFun(in, o); })) return;
-  block3::reduce_into(in, out, kPlane, kSlices, kLarger, [](double, double m) { return kLarger(m, 0.0); });
+ZEL_API void Midpoint3DFun(const CImg<double>& given, CImg<double>& out) {
+  CImg<double> keep;
+  const CImg<double>& in = input_aside(given, out, keep);
+  block3::reduce_into(in, out, kPlane, kSlices, smax_num, [](double, double m) { return smax_num(m, 0.0); });
   const size_t w = static_cast<size_t>(in.width());
-  block3::reduce(in, kPlane, kSlices, kSmaller, [&](int c, int z, size_t y, const double* m) {
+  block3::reduce(in, kPlane, kSlices, smin_num, [&](int c, int z, size_t y, const double* m) {
     double* o = plane_at(out, z, c) + y * w;
-    for (size_t x = 1; x + 1 < w; ++x) o[x] = (o[x] + kSmaller(m[x], 100000000.0)) / 2.0;
+    for (size_t x = 1; x + 1 < w; ++x) o[x] = (o[x] + smin_num(m[x], 100000000.0)) / 2.0;
   });
 }
 
@@ -157,8 +158,9 @@ ZEL_API void NonMaxima3DFun(const CImg<double>& in, CImg<double>& out) {
 
 // (27 x centre - block sum) x 0.5 + 127, clamped to 0..255, for every voxel;
 // voxels beyond the volume count as 0.
-ZEL_API void Laplacian3DFun(const CImg<double>& in, CImg<double>& out) {
-  if (fill_aside(in, out, [&](CImg<double>& o) { Laplacian3DFun(in, o); })) return;
+ZEL_API void Laplacian3DFun(const CImg<double>& given, CImg<double>& out) {
+  CImg<double> keep;
+  const CImg<double>& in = input_aside(given, out, keep);
   assign_checked(out, in.width(), in.height(), in.depth(), in.spectrum());
   const size_t w = static_cast<size_t>(in.width());
   block3::reduce(in, Border::ZeroPadded, Border::ZeroPadded, kSum, [&](int c, int z, size_t y, const double* s) {

@@ -23,8 +23,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // The extreme of each voxel and its six face neighbours inside the volume:
 // the row itself, then the four rows around it, then the shifts along x.
 template <class Combine>
-void cross6(const CImg<double>& in, CImg<double>& out, Combine combine) {
-  if (fill_aside(in, out, [&](CImg<double>& o) { cross6(in, o, combine); })) return;
+void cross6(const CImg<double>& given, CImg<double>& out, Combine combine) {
+  CImg<double> keep;
+  const CImg<double>& in = input_aside(given, out, keep);
   assign_checked(out, in.width(), in.height(), in.depth(), in.spectrum());
   const size_t w = static_cast<size_t>(in.width()), h = static_cast<size_t>(in.height());
   const size_t d = static_cast<size_t>(in.depth());
@@ -50,8 +51,9 @@ void cross6(const CImg<double>& in, CImg<double>& out, Combine combine) {
 // for a maximum or minimum, repeating the edge voxel beyond it is the same
 // as leaving the outside out.
 template <class Combine>
-void block27(const CImg<double>& in, CImg<double>& out, Combine combine) {
-  if (fill_aside(in, out, [&](CImg<double>& o) { block27(in, o, combine); })) return;
+void block27(const CImg<double>& given, CImg<double>& out, Combine combine) {
+  CImg<double> keep;
+  const CImg<double>& in = input_aside(given, out, keep);
   assign_checked(out, in.width(), in.height(), in.depth(), in.spectrum());
   const size_t w = static_cast<size_t>(in.width());
   block3::reduce(in, Border::RepeatEdge, Border::RepeatEdge, combine, [&](int c, int z, size_t y, const double* red) {
@@ -64,7 +66,7 @@ void block27(const CImg<double>& in, CImg<double>& out, Combine combine) {
 // it holds no number.
 std::pair<double, double> value_range(const CImg<double>& img) {
   double lo = kInf, hi = -kInf;
-  for (const double v : img) lo = kSmaller(lo, v), hi = kLarger(hi, v);
+  for (const double v : img) lo = smin_num(lo, v), hi = smax_num(hi, v);
   if (!(lo <= hi)) return {0.0, 0.0};
   return {lo, hi};
 }
@@ -133,13 +135,13 @@ inline void sort9(double* v) {
 using namespace zel;
 
 ZEL_API void Dilation3DFun(const CImg<double>& in, CImg<double>& out, int conn) {
-  if (conn == 26) block27(in, out, kLarger);
-  else cross6(in, out, kLarger);
+  if (conn == 26) block27(in, out, smax_num);
+  else cross6(in, out, smax_num);
 }
 
 ZEL_API void Erosion3DFun(const CImg<double>& in, CImg<double>& out, int conn) {
-  if (conn == 26) block27(in, out, kSmaller);
-  else cross6(in, out, kSmaller);
+  if (conn == 26) block27(in, out, smin_num);
+  else cross6(in, out, smin_num);
 }
 
 ZEL_API void Close3DFun(const CImg<double>& in, CImg<double>& out, int conn) {
@@ -165,7 +167,7 @@ ZEL_API void AIPFun(const CImg<double>& in, CImg<double>& out) {
 }
 
 ZEL_API void MIPFun(const CImg<double>& in, CImg<double>& out) {
-  project(in, out, -kInf, kLarger, [](double a, int) { return a; });
+  project(in, out, -kInf, smax_num, [](double a, int) { return a; });
 }
 
 ZEL_API void Enhancer3DFun(const CImg<double>& in, CImg<double>& out, int range) {
