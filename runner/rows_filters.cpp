@@ -21,7 +21,10 @@ std::vector<Command> filter_rows() {
          LargestIntensityNeighbourFun(im, im);
        }},
       {"LowPass", "I", [](A a, R r) { LowPassFun(a.image(1), r.image(0)); }},
-      {"Median", "I", [](A a, R r) { MedianFun(a.image(1), r.image(0)); }},
+      {"Median", "I", [](A a, R r) {
+         CImg<double>& im = over_input(a, r);
+         MedianFun(im, im);
+       }},
       {"Midpoint", "I", [](A a, R r) { MidpointFun(a.image(1), r.image(0)); }},
       {"RAFilter", "IN", [](A a, R r) { RectangularAverageFilterFun(a.image(1), r.image(0), a.integer(1)); }},
       {"Sharpen", "I", [](A a, R r) { SharpenFun(a.image(1), r.image(0)); }},
@@ -42,7 +45,10 @@ std::vector<Command> filter_rows() {
       {"NonMaxima", "I", [](A a, R r) { NonMaximaFun(a.image(1), r.image(0)); }},
       {"Prewitt", "I", [](A a, R r) { PrewittFun(a.image(1), r.image(0)); }},
       {"Roberts", "I", [](A a, R r) { RobertsFun(a.image(1), r.image(0)); }},
-      {"Sobel", "I", [](A a, R r) { SobelFun(a.image(1), r.image(0)); }},
+      {"Sobel", "I", [](A a, R r) {
+         CImg<double>& im = over_input(a, r);
+         SobelFun(im, im);
+       }},
       {"Susan", "INN", [](A a, R r) { SusanDetectorFun(a.image(1), r.image(0), a.integer(1), a.integer(2)); }},
   };
 }

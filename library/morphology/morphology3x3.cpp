@@ -12,7 +12,9 @@
 #include "../core/helpers.h"
 #include "../core/numeric.h"
 #include "../core/parallel.h"
+#include "../core/window.h"
 #include "../dll.h"
+#include "opening.h"
 
 namespace {
 
@@ -22,50 +24,31 @@ using zel::PickMin;
 // Sizes out like in and sets every pixel to the extreme of itself and its
 // four edge neighbours. ZeroPadded: every pixel, outside pixels counting as
 // 0; LeaveZero: only pixels with all eight neighbours inside, the one-pixel
-// border of each plane 0. Rows are read in place (no padded copy of the
-// plane): the rows above and below stand in as a zero row where the image
-// ends, and the inner loop over a row is one the compiler vectorises.
+// border of each plane 0. The rows are read in place where the engine can
+// (a zero row stands above and below the plane), and the inner loop over a
+// row is one the compiler vectorises.
 template <class Pick>
 void cross_extreme(const CImg<double>& in, CImg<double>& out, zel::Border border, Pick pick) {
   zel::require_border(border, {zel::Border::ZeroPadded, zel::Border::LeaveZero}, "the 3x3 cross extreme");
   const bool padded = border == zel::Border::ZeroPadded;
-  if (&in == &out) {  // rows are overwritten while the next row still reads them
-    CImg<double> fresh;
-    cross_extreme(in, fresh, border, pick);
-    out.swap(fresh);
-    return;
-  }
-  out.assign(in.width(), in.height(), in.depth(), in.spectrum());
-  if (in.is_empty()) return;
-  const size_t w = static_cast<size_t>(in.width()), h = static_cast<size_t>(in.height());
-  if (!padded && (w < 3 || h < 3)) {  // no pixel has all its neighbours inside
-    std::fill(out.data(), out.data() + out.size(), 0.0);
-    return;
-  }
-  const std::vector<double> zero_row(w, 0.0);
-  zel::for_each_plane(in, [&](const double* src, int z, int c) {
-    double* dst = zel::plane_at(out, z, c);
-    zel::parallel_for(h, 5 * w * h, [&](size_t y) {
-      double* o = dst + y * w;
-      if (!padded && (y == 0 || y + 1 == h)) {
-        std::fill(o, o + w, 0.0);
-        return;
-      }
-      const double* r = src + y * w;
-      const double* up = y > 0 ? r - w : zero_row.data();
-      const double* down = y + 1 < h ? r + w : zero_row.data();
-      for (size_t x = 1; x + 1 < w; ++x) o[x] = pick(pick(pick(up[x], r[x - 1]), pick(r[x], r[x + 1])), down[x]);
-      if (!padded) {
-        o[0] = o[w - 1] = 0.0;
-        return;
-      }
-      // End pixels: the outside neighbour is 0 (a one-pixel row has two).
-      const double left = pick(pick(pick(up[0], 0.0), r[0]), down[0]);
-      o[0] = pick(left, w > 1 ? r[1] : 0.0);
-      if (w > 1) o[w - 1] = pick(pick(pick(up[w - 1], r[w - 2]), pick(r[w - 1], 0.0)), down[w - 1]);
-    });
+  const size_t w = static_cast<size_t>(in.width());
+  zel::window3x3(in, out, border, 0, 5, zel::InputRows{}, [&](const double* r, ptrdiff_t s, double* o, size_t) {
+    const double *up = r - s, *down = r + s;
+    for (size_t x = 1; x + 1 < w; ++x) o[x] = pick(pick(pick(up[x], r[x - 1]), pick(r[x], r[x + 1])), down[x]);
+    if (!padded) return;
+    // End pixels: the outside neighbour is 0 (a one-pixel row has two).
+    const double left = pick(pick(pick(up[0], 0.0), r[0]), down[0]);
+    o[0] = pick(left, w > 1 ? r[1] : 0.0);
+    if (w > 1) o[w - 1] = pick(pick(pick(up[w - 1], r[w - 2]), pick(r[w - 1], 0.0)), down[w - 1]);
   });
 }
+
+// The 3x3 dilation and erosion of connectivity conn, the steps of the composites.
+struct Steps {
+  int conn;
+  void dilate(const CImg<double>& in, CImg<double>& out) const { DilationFun(in, out, conn); }
+  void erode(const CImg<double>& in, CImg<double>& out) const { ErosionFun(in, out, conn); }
+};
 
 }  // namespace
 
@@ -81,17 +64,9 @@ ZEL_API void ErosionFun(const CImg<double>& in, CImg<double>& out, int conn) {
   cross_extreme(in, out, zel::Border::LeaveZero, PickMin());
 }
 
-ZEL_API void CloseFun(const CImg<double>& in, CImg<double>& out, int conn) {
-  CImg<double> dilated;
-  DilationFun(in, dilated, conn);
-  ErosionFun(dilated, out, conn);
-}
+ZEL_API void CloseFun(const CImg<double>& in, CImg<double>& out, int conn) { zel::closing(in, out, Steps{conn}); }
 
-ZEL_API void OpenFun(const CImg<double>& in, CImg<double>& out, int conn) {
-  CImg<double> eroded;
-  ErosionFun(in, eroded, conn);
-  DilationFun(eroded, out, conn);
-}
+ZEL_API void OpenFun(const CImg<double>& in, CImg<double>& out, int conn) { zel::opening(in, out, Steps{conn}); }
 
 // Differences are clamped to 0..255 by the subtraction.
 ZEL_API void BeucherGradientFun(const CImg<double>& in, CImg<double>& out, int conn) {

@@ -13,6 +13,7 @@
 #include "../core/parallel.h"
 #include "../core/running_extreme.h"
 #include "../dll.h"
+#include "opening.h"
 
 namespace {
 
@@ -150,6 +151,13 @@ void morph(const CImg<double>& in, CImg<double>& out, const ConvArray& se, zel::
   zel::stream_fence();
 }
 
+// The dilation and erosion by the element se, the steps of the composites.
+struct Steps {
+  const ConvArray& se;
+  void dilate(const CImg<double>& in, CImg<double>& out) const { DilationNxNFun(in, out, se); }
+  void erode(const CImg<double>& in, CImg<double>& out) const { ErosionNxNFun(in, out, se); }
+};
+
 }  // namespace
 
 ZEL_API void DilationNxNFun(const CImg<double>& in, CImg<double>& out, ConvArray se) {
@@ -163,17 +171,9 @@ ZEL_API void ErosionNxNFun(const CImg<double>& in, CImg<double>& out, ConvArray 
              [](double v) { return static_cast<double>(static_cast<int>(clamp255(v))); });
 }
 
-ZEL_API void CloseNxNFun(const CImg<double>& in, CImg<double>& out, ConvArray se) {
-  CImg<double> work;
-  DilationNxNFun(in, work, se);
-  ErosionNxNFun(work, out, se);
-}
+ZEL_API void CloseNxNFun(const CImg<double>& in, CImg<double>& out, ConvArray se) { zel::closing(in, out, Steps{se}); }
 
-ZEL_API void OpenNxNFun(const CImg<double>& in, CImg<double>& out, ConvArray se) {
-  CImg<double> work;
-  ErosionNxNFun(in, work, se);
-  DilationNxNFun(work, out, se);
-}
+ZEL_API void OpenNxNFun(const CImg<double>& in, CImg<double>& out, ConvArray se) { zel::opening(in, out, Steps{se}); }
 
 ZEL_API void HitAndMissFun(const CImg<double>& in, CImg<double>& out, ConvArray hit, ConvArray miss) {
   CImg<double> fits, inverted, misses;

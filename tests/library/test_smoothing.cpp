@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/images.h"
+#include "core/window.h"
 #include "dll.h"
 
 namespace {
@@ -168,10 +169,11 @@ TEST(Gaussian, ImpulseResponseAndHugeSigma) {
   for (double v : out) EXPECT_NEAR(v, 0.0, 1e-6);
 }
 
-// Written over their input (the runner's way), the Gaussian and the 3x3
-// extremes keep rows aside by bands; the result must be the two-buffer
-// result, bit for bit, for kernels short and long against the plane, on one
-// or two rows or columns, with a NaN.
+// Written over their input (the runner's way), the Gaussian and every user
+// of the 3x3 window engine keep rows aside by bands; the result must be the
+// two-buffer result, bit for bit, for kernels short and long against the
+// plane, on one or two rows or columns, with NaN, infinities and ties
+// (including 0 against -0, which the extremes tell apart by order).
 TEST(InPlaceFilters, MatchTwoBuffers) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> value(-50.0, 300.0);
@@ -182,11 +184,23 @@ TEST(InPlaceFilters, MatchTwoBuffers) {
       {"Gauss 9", [](auto& i, auto& o) { GaussFun(i, o, 9.0); }},
       {"largest", LargestIntensityNeighbourFun},
       {"smallest", SmallestIntensityNeighbourFun},
+      {"dilation cross", [](auto& i, auto& o) { DilationFun(i, o, 4); }},
+      {"erosion cross", [](auto& i, auto& o) { ErosionFun(i, o, 4); }},
+      {"closing", [](auto& i, auto& o) { CloseFun(i, o, 4); }},
+      {"median", MedianFun},
+      {"sobel", SobelFun},
+      {"isolated pixels (zero padded)", RemIsoFun},
+      {"binary border (frame kept)", BinaryBorderFun},
+      {"sums (edge repeated)", [](auto& i, auto& o) {
+         zel::filter3x3(i, o, zel::Border::RepeatEdge, [](const double* c, ptrdiff_t s) { return c[-s - 1] + 2 * c[s + 1]; });
+       }},
   };
   for (const auto& [w, h] : std::vector<std::pair<int, int>>{{200, 2000}, {5, 3000}, {64, 129}, {257, 1}, {3, 2}, {1, 9}, {2, 3}}) {
     CImg<double> in(w, h, 1, 2);
-    for (double& v : in) v = value(rng);
-    in(w / 2, h / 2, 0, 1) = std::nan("");
+    for (double& v : in) v = value(rng) > 150.0 ? std::floor(value(rng) / 64.0) * 255.0 : value(rng);
+    const size_t n = in.size();
+    in[n / 2] = std::nan("");
+    in[n / 3] = HUGE_VAL, in[n / 5] = -HUGE_VAL, in[n / 7] = 0.0, in[n / 7 + 1] = -0.0;
     for (const auto& [name, op] : ops) {
       CImg<double> apart, over(in);
       op(in, apart);
