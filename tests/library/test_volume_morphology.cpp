@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -162,6 +163,63 @@ TEST(VolumeMedian, MatchesTheSortedBlockWithZerosOutside) {
             block.push_back(inside(v, x + dx, y + dy, z + dz) ? v(x + dx, y + dy, z + dz, c) : 0.0);
       std::nth_element(block.begin(), block.begin() + 13, block.end());
       ASSERT_EQ(got(x, y, z, c), block[13]) << x << " " << y << " " << z << " " << c;
+    }
+  }
+}
+
+// The median's rule voxel by voxel, to the bit: the block read as three
+// columns (x - 1, x, x + 1) of nine (slice-major), zeros beyond the volume.
+// Without NaN the answer is the 14th of a stable sort of that sequence (so a
+// tie of 0 and -0 keeps the earlier one); with NaN, each column is sorted by
+// insertion and the columns merged, ties to the earlier column.
+double median_rule(const CImg<double>& v, int x, int y, int z, int c) {
+  double col[3][9];
+  bool nan = false;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int k = 0; k < 9; ++k) {
+      const int xx = x + dx, yy = y + k % 3 - 1, zz = z + k / 3 - 1;
+      const double a = inside(v, xx, yy, zz) ? v(xx, yy, zz, c) : 0.0;
+      col[dx + 1][k] = a;
+      nan |= std::isnan(a);
+    }
+  if (!nan) {
+    std::vector<double> all(&col[0][0], &col[0][0] + 27);
+    std::stable_sort(all.begin(), all.end());
+    return all[13];
+  }
+  for (auto& cl : col)
+    for (int i = 1; i < 9; ++i)
+      for (int j = i; j > 0 && cl[j] < cl[j - 1]; --j) std::swap(cl[j], cl[j - 1]);
+  // The merge: the first column's head unless a later head is below it, then
+  // the second's unless the third's is below it (a NaN head is below none).
+  int i = 0, j = 0, k = 0;
+  double m = 0.0;
+  const double *a = col[0], *b = col[1], *e = col[2];
+  for (int n = 0; n < 14; ++n) {
+    if (i < 9 && (j == 9 || !(b[j] < a[i])) && (k == 9 || !(e[k] < a[i]))) m = a[i++];
+    else if (j < 9 && (k == 9 || !(e[k] < b[j]))) m = b[j++];
+    else m = e[k++];
+  }
+  return m;
+}
+
+TEST(VolumeMedian, KeepsTheBitsOfSignedZerosNaNAndInfinities) {
+  const double specials[] = {-0.0, 0.0, HUGE_VAL, -HUGE_VAL, NAN};
+  for (const auto& dims : {std::array<int, 4>{7, 5, 9, 1}, std::array<int, 4>{33, 17, 5, 2}}) {
+    CImg<double> v = noise(dims[0], dims[1], dims[2], dims[3], 6, 31);
+    unsigned s = 7;
+    for (double& a : v) {  // one voxel in eight special, NaN one in forty
+      s = s * 1103515245u + 12345u;
+      if ((s >> 16) % 8 == 0) a = specials[(s >> 8) % 5];
+      a = a == 5.0 ? -a : a;
+    }
+    CImg<double> got;
+    Median3DFun(v, got);
+    ASSERT_TRUE(got.is_sameXYZC(v));
+    cimg_forXYZC(v, x, y, z, c) {
+      const double want = median_rule(v, x, y, z, c), have = got(x, y, z, c);
+      ASSERT_EQ(std::memcmp(&want, &have, sizeof want), 0)
+          << x << " " << y << " " << z << " " << c << ": " << have << " for " << want;
     }
   }
 }
