@@ -72,6 +72,12 @@ CImg<double>& Results::image_from(int slot, const Args& args, int k) {
   return img;
 }
 
+CImg<double>& Results::image_like_input(int slot, const Args& args) {
+  CImg<double>& img = image(slot);
+  slots_.at(slot).transposed = args.first_transposed();
+  return img;
+}
+
 CoOrdinate Args::position(int k) const {
   const CoOrdinate p = coord(k);
   return first_transposed() ? CoOrdinate(p.getY(), p.getX()) : p;

@@ -29,7 +29,7 @@ std::vector<Command> filter_rows() {
          CImg<double>& im = over_input(a, r);
          SmallestIntensityNeighbourFun(im, im);
        }},
-      {"ZeroCross", "I", [](A a, R r) { ZeroCrossingsDetectorFun(a.image(1), r.image(0)); }},
+      {"ZeroCross", "I", [](A a, R r) { ZeroCrossingsDetectorFun(a.image(1), r.image_like_input(0, a)); }, QuarterTurn::Transposed},
 
       // Edges and features
       {"Canny", "INNN", [](A a, R r) {
