@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,9 +18,15 @@
 #include "core/numeric.h"
 #include "dll.h"
 #include "menuitems.h"
+#include "transpose.h"
 #include "valuefile.h"
 
 namespace zel {
+
+namespace {
+constexpr uint64_t kSignBit = 0x8000000000000000ull;
+constexpr uint64_t kInfinityBits = 0x7ff0000000000000ull;  // above it, without the sign: NaN
+}  // namespace
 
 Args::Args(const char* signature, char** argv, QuarterTurn first_image) : first_image_(first_image) {
   const size_t n = std::strlen(signature);
@@ -76,6 +83,30 @@ CImg<double>& Results::image_like_input(int slot, const Args& args) {
   CImg<double>& img = image(slot);
   slots_.at(slot).transposed = args.first_transposed();
   return img;
+}
+
+void Args::plain_unless_ordered() const {
+  if (!first_transposed()) return;
+  CImg<double>& img = images_.front();
+  // One pass over the bits, without early exit, so that it vectorises.
+  uint64_t unordered = 0;
+  const double* s = img.data();
+  for (size_t i = 0, n = img.size(); i < n; ++i) {
+    uint64_t bits;
+    std::memcpy(&bits, s + i, sizeof bits);
+    unordered |= ((bits & ~kSignBit) > kInfinityBits) | (bits == kSignBit);
+  }
+  if (!unordered) return;
+  // The rare image with a NaN or a negative zero pays for the plain layout
+  // with one more full-size image while it is turned back.
+  CImg<double> plain(img.height(), img.width(), img.depth(), img.spectrum());
+  for (int c = 0; c < img.spectrum(); ++c)
+    for (int z = 0; z < img.depth(); ++z)
+      transpose(img.data(0, 0, z, c), static_cast<size_t>(img.width()), plain.data(0, 0, z, c),
+                static_cast<size_t>(plain.width()), static_cast<size_t>(plain.width()),
+                static_cast<size_t>(plain.height()), false);
+  img.swap(plain);
+  first_image_ = QuarterTurn::None;
 }
 
 CoOrdinate Args::position(int k) const {

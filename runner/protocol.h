@@ -46,6 +46,13 @@ class Args {
   // when that image was read transposed.
   CoOrdinate position(int k) const;
   bool first_transposed() const { return first_image_ == QuarterTurn::Transposed; }
+  // For an operation that gives the transpose of its result from the
+  // transposed image only while its samples are totally ordered (a NaN or a
+  // negative zero is kept or dropped by its place in a comparison): a first
+  // image read transposed that holds one is turned back into the plain
+  // layout, and results marked like it are then written plain. Call before
+  // the first image or a result is taken.
+  void plain_unless_ordered() const;
   RGBTriplet colour() const { return colours_.at(0); }
   ConvArray array(int k) const { return arrays_.at(k - 1); }
   const char* path(int k) const { return paths_.at(k - 1); }
@@ -62,7 +69,7 @@ class Args {
   std::vector<RGBTriplet> colours_;
   std::vector<ConvArray> arrays_;
   std::vector<const char*> paths_;
-  QuarterTurn first_image_;
+  mutable QuarterTurn first_image_;  // mutable for plain_unless_ordered
 };
 
 // The results of one run, by output slot (0, 1, 2).

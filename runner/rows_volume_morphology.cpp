@@ -15,7 +15,7 @@ std::vector<Command> volume_morphology_rows() {
       {"Open3D", "IN", [](A a, R r) { Open3DFun(a.image(1), r.image(0), a.integer(1)); }},
       {"BeucherGrad3D", "IN", [](A a, R r) { BeucherGrad3DFun(a.image(1), r.image(0), a.integer(1)); }},
       {"AIP", "I", [](A a, R r) { AIPFun(a.image(1), r.image_like_input(0, a)); }, QuarterTurn::Transposed},
-      {"MIP", "I", [](A a, R r) { MIPFun(a.image(1), r.image(0)); }},
+      {"MIP", "I", [](A a, R r) { a.plain_unless_ordered(); MIPFun(a.image(1), r.image_like_input(0, a)); }, QuarterTurn::Transposed},
       {"Enhancer3D", "IN", [](A a, R r) { Enhancer3DFun(a.image(1), r.image_like_input(0, a), a.integer(1)); }, QuarterTurn::Transposed},
       {"Window3D", "IN", [](A a, R r) { Window3DFun(a.image(1), r.image_like_input(0, a), a.integer(1)); }, QuarterTurn::Transposed},
       {"ReconByDil3D", "IIN",

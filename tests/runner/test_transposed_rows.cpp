@@ -2,10 +2,13 @@
 // transposed) and write their result back transposed. That saves both
 // transposes of a run only if the operation gives, bit for bit, the
 // transpose of its result from the transposed image: NaN payloads, signed
-// zeros and infinities included.
+// zeros and infinities included. Order statistics, extremes and gradients
+// do so only while the samples are totally ordered (no NaN, no negative
+// zero); their rows turn such an image back to the plain layout.
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 
@@ -58,12 +61,27 @@ CImg<double> awkward(int channels, unsigned seed) {
   return img;
 }
 
-// 0 and 1 only (zeros of both signs): the two-level rules of the midpoint
-// threshold and the zero-crossing detector.
-CImg<double> unit(unsigned seed) {
+// The same without NaN and negative zeros (infinities and ties kept); with
+// `nans` or `negative_zeros` a few put back.
+CImg<double> ordered(int channels, unsigned seed, bool nans = false, bool negative_zeros = false) {
+  CImg<double> img = awkward(channels, seed);
+  size_t k = 0;
+  for (double& v : img) {
+    if (std::isnan(v)) v = 7.0;
+    if (v == 0.0) v = 0.0;
+    ++k;
+    if (nans && k % 37 == 0) v = from_bits(0x7ff800000000beefull);
+    if (negative_zeros && k % 11 == 0) v = -0.0;
+  }
+  return img;
+}
+
+// 0 and 1 only (zeros of both signs unless `ordered`): the two-level rules
+// of the midpoint threshold and the zero-crossing detector.
+CImg<double> unit(unsigned seed, bool ordered = false) {
   CImg<double> img(23, 14, 1, 1);
   std::mt19937 rng(seed);
-  for (double& v : img) v = rng() % 3 == 0 ? 1.0 : (rng() % 2 ? 0.0 : -0.0);
+  for (double& v : img) v = rng() % 3 == 0 ? 1.0 : (rng() % 2 || ordered ? 0.0 : -0.0);
   return img;
 }
 
@@ -71,6 +89,7 @@ struct Row {
   const char* command;
   Op op;
   bool colour = false;  // takes three channels
+  bool needs_order = false;  // transposes only while the samples are ordered
 };
 
 std::vector<Row> rows() {
@@ -133,6 +152,23 @@ std::vector<Row> rows() {
       {"ViewYIQ", plain([](I i, O o) { ViewYIQFun(i, o); }), true},
       {"ViewYUV", plain([](I i, O o) { ViewYUVFun(i, o); }), true},
       {"ViewOpp", plain([](I i, O o) { ViewOpponentFun(i, o); }), true},
+      // Order statistics, extremes and gradients of ordered samples
+      {"Median", plain([](I i, O o) { MedianFun(i, o); }), false, true},
+      {"Midpoint", plain([](I i, O o) { MidpointFun(i, o); }), false, true},
+      {"LINFilter", plain([](I i, O o) { LargestIntensityNeighbourFun(i, o); }), false, true},
+      {"SINFilter", plain([](I i, O o) { SmallestIntensityNeighbourFun(i, o); }), false, true},
+      {"Dilation", plain([](I i, O o) { DilationFun(i, o, 4); }), false, true},
+      {"Erosion", plain([](I i, O o) { ErosionFun(i, o, 8); }), false, true},
+      {"BeucherGrad", plain([](I i, O o) { BeucherGradientFun(i, o, 4); }), false, true},
+      {"Close", plain([](I i, O o) { CloseFun(i, o, 8); }), false, true},
+      {"Open", plain([](I i, O o) { OpenFun(i, o, 4); }), false, true},
+      {"TopHat", plain([](I i, O o) { MorphTopHatFun(i, o, 8); }), false, true},
+      {"Valley", plain([](I i, O o) { MorphValleyFun(i, o, 4); }), false, true},
+      {"MIP", plain([](I i, O o) { MIPFun(i, o); }), false, true},
+      {"Sobel", plain([](I i, O o) { SobelFun(i, o); }), false, true},
+      {"Prewitt", plain([](I i, O o) { PrewittFun(i, o); }), false, true},
+      {"FreiChen", plain([](I i, O o) { FreiChenFun(i, o); }), false, true},
+      {"Roberts", plain([](I i, O o) { RobertsFun(i, o); }), false, true},
   };
 }
 
@@ -150,7 +186,8 @@ TEST(TransposedRows, GiveTheTransposeOfTheirResultFromTheTransposedImage) {
 
   for (const Row& row : table)
     for (unsigned seed = 1; seed <= 3; ++seed)
-      for (const CImg<double>& picture : {awkward(row.colour ? 3 : 2, seed), unit(seed)}) {
+      for (const CImg<double>& picture :
+           {row.needs_order ? ordered(2, seed) : awkward(row.colour ? 3 : 2, seed), unit(seed, row.needs_order)}) {
         const CImg<double> straight = row.op(picture, false);
         const CImg<double> turned = row.op(transposed(picture), true);
         EXPECT_TRUE(bit_identical(turned, transposed(straight)))
@@ -160,21 +197,42 @@ TEST(TransposedRows, GiveTheTransposeOfTheirResultFromTheTransposedImage) {
 
 class TransposedRowCommands : public RunnerTest {};
 
-// The rows whose result is a fresh image marked like their input (and that
-// no other runner test holds against their operation): each run gives the
-// library call on the picture as stored.
+// The rows whose result is a fresh image marked like their input, or whose
+// image is turned back when it is not ordered (and that no other runner
+// test holds against their operation): each run gives the library call on
+// the picture as stored, ordered or not.
 TEST_F(TransposedRowCommands, WriteWhatTheLibraryCallGivesOnTheStoredImage) {
-  const CImg<double> picture = awkward(2, 4);
-  image_file("img", picture);
+  const std::vector<std::pair<std::string, CImg<double>>> pictures = {
+      {"awkward", awkward(2, 4)}, {"ordered", ordered(2, 4)}, {"nans", ordered(2, 4, true, false)},
+      {"negative_zeros", ordered(2, 4, false, true)}};
+  for (const auto& [file, picture] : pictures) image_file(file, picture);
+  number_file("conn", 4);
   for (const Row& row : rows()) {
     const std::string name = row.command;
-    if (name != "Point2Cross" && name != "Point2Square" && name != "ZeroCross" && name != "LocalEq3x3" &&
-        name != "LocalEq5x5")
+    if (!row.needs_order && name != "Point2Cross" && name != "Point2Square" && name != "ZeroCross" &&
+        name != "LocalEq3x3" && name != "LocalEq5x5")
       continue;
-    const RunResult r = run({name, "img"});
-    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
-    ASSERT_EQ(r.out, kResult0) << name;
-    EXPECT_TRUE(bit_identical(result_image(), row.op(picture, false))) << name;
+    const bool conn = std::strchr(zel::find_command(row.command)->inputs, 'N') != nullptr;
+    for (const auto& [file, picture] : pictures) {
+      if (!row.needs_order && file != "awkward") continue;
+      std::vector<std::string> args = {name, file};
+      if (conn) args.push_back("conn");
+      const RunResult r = run(args);
+      ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+      ASSERT_EQ(r.out, kResult0) << name;
+      CImg<double> want;
+      if (conn) {  // the morphology rows, here with the 4-neighbour cross
+        using Morph = void (*)(const CImg<double>&, CImg<double>&, int);
+        const std::map<std::string, Morph> ops = {
+            {"Dilation", DilationFun},  {"Erosion", ErosionFun},   {"BeucherGrad", BeucherGradientFun},
+            {"Close", CloseFun},        {"Open", OpenFun},         {"TopHat", MorphTopHatFun},
+            {"Valley", MorphValleyFun}};
+        ops.at(name)(picture, want, 4);
+      } else {
+        want = row.op(picture, false);
+      }
+      EXPECT_TRUE(bit_identical(result_image(), want)) << name << " on " << file;
+    }
   }
 }
 
