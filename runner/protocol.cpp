@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 
 #include "core/numeric.h"
+#include "core/parallel.h"
 #include "dll.h"
 #include "menuitems.h"
 #include "transpose.h"
@@ -88,15 +90,20 @@ CImg<double>& Results::image_like_input(int slot, const Args& args) {
 void Args::plain_unless_ordered() const {
   if (!first_transposed()) return;
   CImg<double>& img = images_.front();
-  // One pass over the bits, without early exit, so that it vectorises.
-  uint64_t unordered = 0;
+  // One pass over the bits, split over the cores, each part without early
+  // exit so that it vectorises.
+  std::atomic<bool> unordered(false);
   const double* s = img.data();
-  for (size_t i = 0, n = img.size(); i < n; ++i) {
-    uint64_t bits;
-    std::memcpy(&bits, s + i, sizeof bits);
-    unordered |= ((bits & ~kSignBit) > kInfinityBits) | (bits == kSignBit);
-  }
-  if (!unordered) return;
+  parallel_ranges(img.size(), img.size(), [&](size_t i0, size_t i1) {
+    uint64_t found = 0;
+    for (size_t i = i0; i < i1; ++i) {
+      uint64_t bits;
+      std::memcpy(&bits, s + i, sizeof bits);
+      found |= ((bits & ~kSignBit) > kInfinityBits) | (bits == kSignBit);
+    }
+    if (found) unordered.store(true, std::memory_order_relaxed);
+  });
+  if (!unordered.load()) return;
   // The rare image with a NaN or a negative zero pays for the plain layout
   // with one more full-size image while it is turned back.
   CImg<double> plain(img.height(), img.width(), img.depth(), img.spectrum());
