@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <map>
 #include <random>
 #include <set>
 
@@ -68,7 +67,7 @@ CImg<double> ordered(int channels, unsigned seed, bool nans = false, bool negati
   size_t k = 0;
   for (double& v : img) {
     if (std::isnan(v)) v = 7.0;
-    if (v == 0.0) v = 0.0;
+    if (v == 0.0) v = 0.0;  // a negative zero made positive
     ++k;
     if (nans && k % 37 == 0) v = from_bits(0x7ff800000000beefull);
     if (negative_zeros && k % 11 == 0) v = -0.0;
@@ -152,17 +151,19 @@ std::vector<Row> rows() {
       {"ViewYIQ", plain([](I i, O o) { ViewYIQFun(i, o); }), true},
       {"ViewYUV", plain([](I i, O o) { ViewYUVFun(i, o); }), true},
       {"ViewOpp", plain([](I i, O o) { ViewOpponentFun(i, o); }), true},
-      // Order statistics, extremes and gradients of ordered samples
+      // Order statistics, extremes and gradients of ordered samples (the
+      // morphology over the 4-neighbour cross; its square is the largest and
+      // smallest neighbour)
       {"Median", plain([](I i, O o) { MedianFun(i, o); }), false, true},
       {"Midpoint", plain([](I i, O o) { MidpointFun(i, o); }), false, true},
       {"LINFilter", plain([](I i, O o) { LargestIntensityNeighbourFun(i, o); }), false, true},
       {"SINFilter", plain([](I i, O o) { SmallestIntensityNeighbourFun(i, o); }), false, true},
       {"Dilation", plain([](I i, O o) { DilationFun(i, o, 4); }), false, true},
-      {"Erosion", plain([](I i, O o) { ErosionFun(i, o, 8); }), false, true},
+      {"Erosion", plain([](I i, O o) { ErosionFun(i, o, 4); }), false, true},
       {"BeucherGrad", plain([](I i, O o) { BeucherGradientFun(i, o, 4); }), false, true},
-      {"Close", plain([](I i, O o) { CloseFun(i, o, 8); }), false, true},
+      {"Close", plain([](I i, O o) { CloseFun(i, o, 4); }), false, true},
       {"Open", plain([](I i, O o) { OpenFun(i, o, 4); }), false, true},
-      {"TopHat", plain([](I i, O o) { MorphTopHatFun(i, o, 8); }), false, true},
+      {"TopHat", plain([](I i, O o) { MorphTopHatFun(i, o, 4); }), false, true},
       {"Valley", plain([](I i, O o) { MorphValleyFun(i, o, 4); }), false, true},
       {"MIP", plain([](I i, O o) { MIPFun(i, o); }), false, true},
       {"Sobel", plain([](I i, O o) { SobelFun(i, o); }), false, true},
@@ -206,32 +207,21 @@ TEST_F(TransposedRowCommands, WriteWhatTheLibraryCallGivesOnTheStoredImage) {
       {"awkward", awkward(2, 4)}, {"ordered", ordered(2, 4)}, {"nans", ordered(2, 4, true, false)},
       {"negative_zeros", ordered(2, 4, false, true)}};
   for (const auto& [file, picture] : pictures) image_file(file, picture);
-  number_file("conn", 4);
+  number_file("cross", 4);
   for (const Row& row : rows()) {
     const std::string name = row.command;
     if (!row.needs_order && name != "Point2Cross" && name != "Point2Square" && name != "ZeroCross" &&
         name != "LocalEq3x3" && name != "LocalEq5x5")
       continue;
-    const bool conn = std::strchr(zel::find_command(row.command)->inputs, 'N') != nullptr;
+    const bool cross = std::strchr(zel::find_command(row.command)->inputs, 'N') != nullptr;
     for (const auto& [file, picture] : pictures) {
       if (!row.needs_order && file != "awkward") continue;
       std::vector<std::string> args = {name, file};
-      if (conn) args.push_back("conn");
+      if (cross) args.push_back("cross");
       const RunResult r = run(args);
       ASSERT_EQ(r.status, 0) << name << ": " << r.err;
       ASSERT_EQ(r.out, kResult0) << name;
-      CImg<double> want;
-      if (conn) {  // the morphology rows, here with the 4-neighbour cross
-        using Morph = void (*)(const CImg<double>&, CImg<double>&, int);
-        const std::map<std::string, Morph> ops = {
-            {"Dilation", DilationFun},  {"Erosion", ErosionFun},   {"BeucherGrad", BeucherGradientFun},
-            {"Close", CloseFun},        {"Open", OpenFun},         {"TopHat", MorphTopHatFun},
-            {"Valley", MorphValleyFun}};
-        ops.at(name)(picture, want, 4);
-      } else {
-        want = row.op(picture, false);
-      }
-      EXPECT_TRUE(bit_identical(result_image(), want)) << name << " on " << file;
+      EXPECT_TRUE(bit_identical(result_image(), row.op(picture, false))) << name << " on " << file;
     }
   }
 }
