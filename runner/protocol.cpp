@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,11 +17,18 @@
 #include <stdexcept>
 
 #include "core/numeric.h"
+#include "core/parallel.h"
 #include "dll.h"
 #include "menuitems.h"
+#include "transpose.h"
 #include "valuefile.h"
 
 namespace zel {
+
+namespace {
+constexpr uint64_t kSignBit = 0x8000000000000000ull;
+constexpr uint64_t kInfinityBits = 0x7ff0000000000000ull;  // above it, without the sign: NaN
+}  // namespace
 
 Args::Args(const char* signature, char** argv, QuarterTurn first_image) : first_image_(first_image) {
   const size_t n = std::strlen(signature);
@@ -70,6 +79,41 @@ CImg<double>& Results::image_from(int slot, const Args& args, int k) {
   img = args.take_image(k);
   slots_.at(slot).transposed = k == 1 && args.first_transposed();
   return img;
+}
+
+CImg<double>& Results::image_like_input(int slot, const Args& args) {
+  CImg<double>& img = image(slot);
+  slots_.at(slot).transposed = args.first_transposed();
+  return img;
+}
+
+void Args::plain_unless_ordered() const {
+  if (!first_transposed()) return;
+  CImg<double>& img = images_.front();
+  // One pass over the bits, split over the cores, each part without early
+  // exit so that it vectorises.
+  std::atomic<bool> unordered(false);
+  const double* s = img.data();
+  parallel_ranges(img.size(), img.size(), [&](size_t i0, size_t i1) {
+    uint64_t found = 0;
+    for (size_t i = i0; i < i1; ++i) {
+      uint64_t bits;
+      std::memcpy(&bits, s + i, sizeof bits);
+      found |= ((bits & ~kSignBit) > kInfinityBits) | (bits == kSignBit);
+    }
+    if (found) unordered.store(true, std::memory_order_relaxed);
+  });
+  if (!unordered.load()) return;
+  // The rare image with a NaN or a negative zero pays for the plain layout
+  // with one more full-size image while it is turned back.
+  CImg<double> plain(img.height(), img.width(), img.depth(), img.spectrum());
+  for (int c = 0; c < img.spectrum(); ++c)
+    for (int z = 0; z < img.depth(); ++z)
+      transpose(img.data(0, 0, z, c), static_cast<size_t>(img.width()), plain.data(0, 0, z, c),
+                static_cast<size_t>(plain.width()), static_cast<size_t>(plain.width()),
+                static_cast<size_t>(plain.height()), false);
+  img.swap(plain);
+  first_image_ = QuarterTurn::None;
 }
 
 CoOrdinate Args::position(int k) const {

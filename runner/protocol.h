@@ -46,6 +46,13 @@ class Args {
   // when that image was read transposed.
   CoOrdinate position(int k) const;
   bool first_transposed() const { return first_image_ == QuarterTurn::Transposed; }
+  // For an operation that gives the transpose of its result from the
+  // transposed image only while its samples are totally ordered (a NaN or a
+  // negative zero is kept or dropped by its place in a comparison): a first
+  // image read transposed that holds one is turned back into the plain
+  // layout, and results marked like it are then written plain. Call before
+  // the first image or a result is taken.
+  void plain_unless_ordered() const;
   RGBTriplet colour() const { return colours_.at(0); }
   ConvArray array(int k) const { return arrays_.at(k - 1); }
   const char* path(int k) const { return paths_.at(k - 1); }
@@ -62,7 +69,7 @@ class Args {
   std::vector<RGBTriplet> colours_;
   std::vector<ConvArray> arrays_;
   std::vector<const char*> paths_;
-  QuarterTurn first_image_;
+  mutable QuarterTurn first_image_;  // mutable for plain_unless_ordered
 };
 
 // The results of one run, by output slot (0, 1, 2).
@@ -78,6 +85,9 @@ class Results {
   // writes that same buffer out. The first image input read transposed is
   // written back transposed.
   CImg<double>& image_from(int slot, const Args& args, int k);
+  // An empty image for an operation whose result lies like its first image
+  // input: written back transposed when that image was read transposed.
+  CImg<double>& image_like_input(int slot, const Args& args);
   void number(double v, int slot = 0);
   void coord(const CoOrdinate& p) { set(0, Kind::Coord).p = p; }
   void colour(const RGBTriplet& c) { set(0, Kind::Colour).col = c; }
@@ -110,9 +120,11 @@ class Results {
 // order, and the call that maps inputs and result slots to the operation.
 // A row whose operation is a quarter turn has the reader turn its first
 // image instead (first_image), and its call only passes that image on. A
-// row whose operation treats every sample alike (the same function of each
-// sample, whatever its position) may have it read Transposed; coordinates
-// then reach it through Args::position.
+// row whose operation gives, bit for bit, the transpose of its result from
+// the transposed image (a function of each sample alone, a histogram's
+// threshold, a window symmetric under the exchange of x and y computed in
+// the same order) may have it read Transposed; coordinates then reach it
+// through Args::position.
 struct Command {
   const char* name;
   const char* inputs;

@@ -25,9 +25,9 @@ std::vector<Command> basics_rows() {
       {"FillCircle", "ICNK", [](A a, R r) { auto& im = over_input(a, r); FillCircleFun(im, im, a.coord(1), a.integer(1), a.colour()); }},
       {"RemovePixel", "IC", [](A a, R r) { auto& im = over_input(a, r); RemovePixelFun(im, im, a.position(1)); }, QuarterTurn::Transposed},
       {"SetPixel", "ICK", [](A a, R r) { auto& im = over_input(a, r); SetPixelFun(im, im, a.position(1), a.colour()); }, QuarterTurn::Transposed},
-      {"MaskImg", "IN", [](A a, R r) { auto& im = over_input(a, r); MaskImgFun(im, im, a.integer(1)); }},
-      {"Point2Cross", "I", [](A a, R r) { Point2CrossFun(a.image(1), r.image(0)); }},
-      {"Point2Square", "I", [](A a, R r) { Point2SquareFun(a.image(1), r.image(0)); }},
+      {"MaskImg", "IN", [](A a, R r) { auto& im = over_input(a, r); MaskImgFun(im, im, a.integer(1)); }, QuarterTurn::Transposed},
+      {"Point2Cross", "I", [](A a, R r) { Point2CrossFun(a.image(1), r.image_like_input(0, a)); }, QuarterTurn::Transposed},
+      {"Point2Square", "I", [](A a, R r) { Point2SquareFun(a.image(1), r.image_like_input(0, a)); }, QuarterTurn::Transposed},
 
       // Geometry
       {"DoubleSize", "I", [](A a, R r) { DoubleImgSizeFun(a.image(1), r.image(0)); }},

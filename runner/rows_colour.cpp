@@ -15,32 +15,42 @@ Command image_row(const char* name) {
   return {name, "I", [](const Args& a, Results& r) { Op(a.image(1), r.image(0)); }};
 }
 
+// The same for a conversion of each pixel alone in plain arithmetic (no
+// library maths function, whose vector and scalar forms may round apart): it
+// gives the transpose of its result from the transposed image, so the image
+// is read in the file's own order.
+template <void (*Op)(const CImg<double>&, CImg<double>&)>
+Command pixel_row(const char* name) {
+  return {name, "I", [](const Args& a, Results& r) { Op(a.image(1), r.image_like_input(0, a)); },
+          QuarterTurn::Transposed};
+}
+
 }  // namespace
 
 std::vector<Command> colour_rows() {
   using A = const Args&;
   using R = Results&;
   return {
-      image_row<CMYToColourFun>("CMYToRGB"),
-      image_row<ColourToCMYFun>("RGBToCMY"),
+      pixel_row<CMYToColourFun>("CMYToRGB"),
+      pixel_row<ColourToCMYFun>("RGBToCMY"),
       image_row<ColourToHSIFun>("RGBToHSI"),
       image_row<ColourToLABFun>("RGBToLAB"),
-      image_row<ColourToOpponentFun>("RGBToOpp"),
+      pixel_row<ColourToOpponentFun>("RGBToOpp"),
       image_row<ColourToXYZFun>("RGBToXYZ"),
-      image_row<ColourToYIQFun>("RGBToYIQ"),
-      image_row<ColourToYUVFun>("RGBToYUV"),
-      image_row<GreyScalerFun>("GreyScaler"),
+      pixel_row<ColourToYIQFun>("RGBToYIQ"),
+      pixel_row<ColourToYUVFun>("RGBToYUV"),
+      pixel_row<GreyScalerFun>("GreyScaler"),
       image_row<HSIToColourFun>("HSIToRGB"),
       image_row<LABToColourFun>("LABToRGB"),
-      image_row<ViewLABFun>("ViewLAB"),
-      image_row<ViewXYZFun>("ViewXYZ"),
-      image_row<ViewYIQFun>("ViewYIQ"),
-      image_row<ViewYUVFun>("ViewYUV"),
+      pixel_row<ViewLABFun>("ViewLAB"),
+      pixel_row<ViewXYZFun>("ViewXYZ"),
+      pixel_row<ViewYIQFun>("ViewYIQ"),
+      pixel_row<ViewYUVFun>("ViewYUV"),
       image_row<XYZToColourFun>("XYZToRGB"),
-      image_row<YIQToColourFun>("YIQToRGB"),
-      image_row<YUVToColourFun>("YUVToRGB"),
-      image_row<ViewOpponentFun>("ViewOpp"),
-      image_row<OpponentToColourFun>("OppToRGB"),
+      pixel_row<YIQToColourFun>("YIQToRGB"),
+      pixel_row<YUVToColourFun>("YUVToRGB"),
+      pixel_row<ViewOpponentFun>("ViewOpp"),
+      pixel_row<OpponentToColourFun>("OppToRGB"),
       {"Cluster", "IN", [](A a, R r) { ColourClusterFun(a.image(1), r.image(0), a.integer(1)); }},
       {"SICluster", "I",
        [](A a, R r) {

@@ -24,9 +24,9 @@ std::vector<Command> enhance_rows() {
       {"L2RWash", "I", [](A a, R r) { L2RWashFun(a.image(1), r.image(0)); }},
       {"R2LWash", "I", [](A a, R r) { R2LWashFun(a.image(1), r.image(0)); }},
       // Histogram, intensity range and look-up tables
-      {"HistEqualiser", "I", [](A a, R r) { auto& im = over_input(a, r); HistEqualiserFun(im, im); }},
-      {"Enhancer", "I", [](A a, R r) { auto& im = over_input(a, r); IntensityRangeEnhancerFun(im, im); }},
-      {"Stretcher", "INN", [](A a, R r) { auto& im = over_input(a, r); IntensityRangeStretcherFun(im, im, a.integer(1), a.integer(2)); }},
+      {"HistEqualiser", "I", [](A a, R r) { auto& im = over_input(a, r); HistEqualiserFun(im, im); }, QuarterTurn::Transposed},
+      {"Enhancer", "I", [](A a, R r) { auto& im = over_input(a, r); IntensityRangeEnhancerFun(im, im); }, QuarterTurn::Transposed},
+      {"Stretcher", "INN", [](A a, R r) { auto& im = over_input(a, r); IntensityRangeStretcherFun(im, im, a.integer(1), a.integer(2)); }, QuarterTurn::Transposed},
       {"Exponential", "I", [](A a, R r) { auto& im = over_input(a, r); ExponentialLutFun(im, im); }, QuarterTurn::Transposed},
       {"Inverse", "I", [](A a, R r) { auto& im = over_input(a, r); InverseLutFun(im, im); }, QuarterTurn::Transposed},
       {"Logarithm", "I", [](A a, R r) { auto& im = over_input(a, r); LogarithmLutFun(im, im); }, QuarterTurn::Transposed},
@@ -37,8 +37,8 @@ std::vector<Command> enhance_rows() {
       {"5x5Thresh", "IN", [](A a, R r) { AdaptiveThreshold5x5Fun(a.image(1), r.image(0), a.integer(1)); }},
       {"TripleThresh", "INN", [](A a, R r) { auto& im = over_input(a, r); TripleThresholdFun(im, im, a.integer(1), a.integer(2)); }, QuarterTurn::Transposed},
       {"BinGrey", "IN", [](A a, R r) { auto& im = over_input(a, r); BinGreyFun(im, im, a.integer(1)); }, QuarterTurn::Transposed},
-      {"LocalEq3x3", "I", [](A a, R r) { LocalEqualisation3x3Fun(a.image(1), r.image(0)); }},
-      {"LocalEq5x5", "I", [](A a, R r) { LocalEqualisation5x5Fun(a.image(1), r.image(0)); }},
+      {"LocalEq3x3", "I", [](A a, R r) { LocalEqualisation3x3Fun(a.image(1), r.image_like_input(0, a)); }, QuarterTurn::Transposed},
+      {"LocalEq5x5", "I", [](A a, R r) { LocalEqualisation5x5Fun(a.image(1), r.image_like_input(0, a)); }, QuarterTurn::Transposed},
       {"Watershed", "I", [](A a, R r) {
          CImg<double>& im = over_input(a, r);
          WatershedFun(im, im, r.image(1));

@@ -16,23 +16,25 @@ std::vector<Command> morphology_rows() {
          DBLTFun(im, im, r.image(1), r.image(2), a.integer(1), a.integer(2));
        }},
       {"Dilation", "IN", [](A a, R r) {
+         a.plain_unless_ordered();
          CImg<double>& im = over_input(a, r);
          DilationFun(im, im, a.integer(1));
-       }},
+       }, QuarterTurn::Transposed},
       {"DilationNxN", "IA", [](A a, R r) { DilationNxNFun(a.image(1), r.image(0), a.array(1)); }},
       {"Erosion", "IN", [](A a, R r) {
+         a.plain_unless_ordered();
          CImg<double>& im = over_input(a, r);
          ErosionFun(im, im, a.integer(1));
-       }},
+       }, QuarterTurn::Transposed},
       {"ErosionNxN", "IA", [](A a, R r) { ErosionNxNFun(a.image(1), r.image(0), a.array(1)); }},
-      {"BeucherGrad", "IN", [](A a, R r) { BeucherGradientFun(a.image(1), r.image(0), a.integer(1)); }},
-      {"Close", "IN", [](A a, R r) { CloseFun(a.image(1), r.image(0), a.integer(1)); }},
+      {"BeucherGrad", "IN", [](A a, R r) { a.plain_unless_ordered(); BeucherGradientFun(a.image(1), r.image_like_input(0, a), a.integer(1)); }, QuarterTurn::Transposed},
+      {"Close", "IN", [](A a, R r) { a.plain_unless_ordered(); CloseFun(a.image(1), r.image_like_input(0, a), a.integer(1)); }, QuarterTurn::Transposed},
       {"CloseNxN", "IA", [](A a, R r) { CloseNxNFun(a.image(1), r.image(0), a.array(1)); }},
-      {"Open", "IN", [](A a, R r) { OpenFun(a.image(1), r.image(0), a.integer(1)); }},
+      {"Open", "IN", [](A a, R r) { a.plain_unless_ordered(); OpenFun(a.image(1), r.image_like_input(0, a), a.integer(1)); }, QuarterTurn::Transposed},
       {"OpenNxN", "IA", [](A a, R r) { OpenNxNFun(a.image(1), r.image(0), a.array(1)); }},
       {"HitAndMiss", "IAA", [](A a, R r) { HitAndMissFun(a.image(1), r.image(0), a.array(1), a.array(2)); }},
-      {"TopHat", "IN", [](A a, R r) { MorphTopHatFun(a.image(1), r.image(0), a.integer(1)); }},
-      {"Valley", "IN", [](A a, R r) { MorphValleyFun(a.image(1), r.image(0), a.integer(1)); }},
+      {"TopHat", "IN", [](A a, R r) { a.plain_unless_ordered(); MorphTopHatFun(a.image(1), r.image_like_input(0, a), a.integer(1)); }, QuarterTurn::Transposed},
+      {"Valley", "IN", [](A a, R r) { a.plain_unless_ordered(); MorphValleyFun(a.image(1), r.image_like_input(0, a), a.integer(1)); }, QuarterTurn::Transposed},
       {"ReconByDil", "IIN", [](A a, R r) { ReconByDilationFun(a.image(1), a.image(2), r.image(0), r.image(1), a.integer(1)); }},
 
       // Skeletons and distances

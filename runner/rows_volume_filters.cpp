@@ -27,7 +27,7 @@ std::vector<Command> volume_filter_rows() {
       {"LocalMin", "IN", [](A a, R r) { LocalMinimaFun(a.image(1), r.image(0), a.integer(1)); }},
       {"LocalMax", "IN", [](A a, R r) { LocalMaximaFun(a.image(1), r.image(0), a.integer(1)); }},
       {"Conv3D", "IA", [](A a, R r) { Convolution3DFun(a.image(1), r.image(0), a.array(1)); }},
-      {"Mask3D", "IN", [](A a, R r) { Mask3DFun(a.image(1), r.image(0), a.integer(1)); }},
+      {"Mask3D", "IN", [](A a, R r) { Mask3DFun(a.image(1), r.image_like_input(0, a), a.integer(1)); }, QuarterTurn::Transposed},
   };
 }
 
