@@ -3,7 +3,9 @@
 # volume filters against scipy.ndimage and the Sauvola segmentation against
 # scikit-image (Debian's python3 with python3-scipy and python3-skimage),
 # "DICOMRead" against pydicom, and the runner end to end against the vips
-# command line (and cp and cat of the same file).
+# command line (and cp and cat of the same file) and against the floor of an
+# element-wise run (zel_invert_floor: read into the mapped result file, invert,
+# rename), on /dev/shm and on the disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --bench
@@ -19,3 +21,4 @@ echo "zel_bench, all cores:"
 /usr/bin/python3 bench/dicom_vs_pydicom.py build-bench/zel_toolbox
 /usr/bin/python3 bench/segmentation_vs_skimage.py build-bench/bench/zel_bench
 /usr/bin/python3 bench/runner_vs_vips.py build-bench/zel_toolbox 7 --pin 7
+(cd bench && /usr/bin/python3 runner_vs_floor.py ../build-bench/zel_toolbox ../build-bench/bench/zel_invert_floor 9)

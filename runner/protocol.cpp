@@ -1,11 +1,9 @@
 #include "protocol.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +35,12 @@ Args::Args(const char* signature, char** argv, QuarterTurn first_image) : first_
     const char* file = argv[k];
     switch (signature[k]) {
       case kImage:
-        images_.push_back(GetImage(file, images_.empty() ? first_image : QuarterTurn::None));
+        // An image read in the file's own order may be read straight into
+        // the result file that it becomes.
+        if (images_.empty() && first_image == QuarterTurn::Transposed)
+          images_.push_back(GetImageInto(file, result_name(0), result_file_));
+        else
+          images_.push_back(GetImage(file, images_.empty() ? first_image : QuarterTurn::None));
         break;
       case kImageSizes:
         sized_.push_back(std::make_unique<ImageSizes>(file));
@@ -78,6 +81,7 @@ CImg<double>& Results::image_from(int slot, const Args& args, int k) {
   CImg<double>& img = image(slot);
   img = args.take_image(k);
   slots_.at(slot).transposed = k == 1 && args.first_transposed();
+  if (k == 1 && slot == 0) slots_[0].file = args.take_result_file();
   return img;
 }
 
@@ -133,10 +137,27 @@ std::string result_name(int slot) {
   return name;
 }
 
-void Results::publish() const {
+// Whether the slot's image is still the view of its result file's values
+// that it was given: the operation wrote its result there, with the sizes
+// the file was given. (An operation may have replaced its output image, by
+// a swap for instance; that image is then written as any other.)
+static bool in_its_file(const CImg<double>& img, const PendingFile& file) {
+  return img.is_shared() && reinterpret_cast<const char*>(img.data()) == file.mapping() + 16 &&
+         (img.depth() == 1 || img.spectrum() == 1);  // else the file's plane order is not the image's
+}
+
+void Results::publish() {
   std::vector<std::unique_ptr<PendingFile>> files;
   for (int s = 0; s < kSlots && slots_[s].kind != Kind::Empty; ++s) {
-    const Slot& slot = slots_[s];
+    Slot& slot = slots_[s];
+    if (slot.kind == Kind::Image && slot.file && in_its_file(slot.img, *slot.file)) {
+      // A view keeps its size; the header is written again for the sizes it has.
+      const int32_t h[4] = {slot.img.width(), slot.img.height(), slot.img.spectrum(), slot.img.depth()};
+      std::memcpy(slot.file->mapping(), h, sizeof h);
+      files.push_back(std::move(slot.file));
+      files.back()->finish();
+      continue;
+    }
     files.push_back(std::make_unique<PendingFile>(result_name(s)));
     PendingFile& f = *files.back();
     switch (slot.kind) {
@@ -156,9 +177,17 @@ void Results::publish() const {
 }
 
 const Command* find_command(const char* name) {
-  for (const Command& c : command_table())
-    if (std::strcmp(c.name, name) == 0) return &c;
-  return nullptr;
+  // The rows by menu index, for every menu name that has one.
+  static const std::vector<const Command*> by_index = [] {
+    std::vector<const Command*> rows(kMenuSize, nullptr);
+    for (const Command& c : command_table()) {
+      const int i = menu_index(c.name);
+      if (i >= kFirstCommand && !rows[i]) rows[i] = &c;
+    }
+    return rows;
+  }();
+  const int i = menu_index(name);
+  return i < kFirstCommand ? nullptr : by_index[i];
 }
 
 namespace {
@@ -167,21 +196,9 @@ namespace {
 // that runs killed while writing left in the working folder: those of
 // processes that no longer exist.
 void remove_leftovers() {
-  DIR* dir = ::opendir(".");
-  if (!dir) return;
-  const std::string prefix = std::string(kFirstResultFile) + ".tmp";
-  const size_t d = kSlotDigit;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name.size() <= prefix.size() || name.compare(0, d, prefix, 0, d) != 0 || !std::isdigit(name[d]) ||
-        name.compare(d + 1, prefix.size() - d - 1, prefix, d + 1, prefix.size() - d - 1) != 0)
-      continue;
-    char* end = nullptr;
-    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    if (end == name.c_str() + prefix.size() || *end != '_' || pid <= 0) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(name.c_str());
-  }
-  ::closedir(dir);
+  std::vector<std::string> names;
+  for (int s = 0; s < Results::kSlots; ++s) names.push_back(result_name(s));
+  RemoveDeadPendingFiles(".", names, PendingFile::Naming::Numbered);
 }
 
 int fail(const char* command, const std::string& problem) {
@@ -200,14 +217,17 @@ int run_toolbox(int argc, char** argv) {
     return 2;
   }
   const char* name = argv[1];
-  const int index = menu_index(name);
-  if (index < kFirstCommand) return 0;  // unknown or value-port name: nothing to run
+  // An unknown or value-port name, or a command whose operation is not
+  // built, runs nothing.
   const Command* command = find_command(name);
-  if (!command) return 0;  // a command whose operation is not built runs nothing
+  if (!command) return 0;
   if (argc != 2 + static_cast<int>(std::strlen(command->inputs))) {
     std::fputs("ERROR: incorrect number of inputs\n", stdout);
     return 0;
   }
+  // A file-size limit makes a write or a reservation fail with EFBIG, as a
+  // full disk does, instead of killing the run with SIGXFSZ.
+  ::signal(SIGXFSZ, SIG_IGN);
   remove_leftovers();
   // An operation's refusal names the input files, as the readers' errors do.
   std::string inputs = " (inputs:";

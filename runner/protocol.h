@@ -39,6 +39,9 @@ class Args {
   // Image k handed over for an operation that changes its input: the run
   // reads each input once, so the image is moved out rather than copied.
   CImg<double> take_image(int k) const { return std::move(images_.at(k - 1)); }
+  // The result file that the first image was read into (see GetImageInto),
+  // handed over to the result it becomes; null when it was read into memory.
+  std::unique_ptr<PendingFile> take_result_file() const { return std::move(result_file_); }
   double number(int k) const;  // refuses NaN (infinities pass)
   int integer(int k) const;  // truncated toward zero, saturated to the int range
   CoOrdinate coord(int k) const { return coords_.at(k - 1); }
@@ -62,6 +65,7 @@ class Args {
     double value;
     const char* file;
   };
+  mutable std::unique_ptr<PendingFile> result_file_;  // owns the mapping the first image may view
   std::vector<std::unique_ptr<ImageSizes>> sized_;  // own the views in images_
   mutable std::vector<CImg<double>> images_;  // mutable for take_image
   std::vector<Number> numbers_;
@@ -83,7 +87,8 @@ class Results {
   // operation handed it as both its input and its output writes its result
   // over its input, so the run fills one full-size buffer from the file and
   // writes that same buffer out. The first image input read transposed is
-  // written back transposed.
+  // written back transposed; where it was read straight into the result
+  // file, the operation writes its result in that file.
   CImg<double>& image_from(int slot, const Args& args, int k);
   // An empty image for an operation whose result lies like its first image
   // input: written back transposed when that image was read transposed.
@@ -99,11 +104,12 @@ class Results {
   // a run killed between two renames can leave a new slot 0 beside an old
   // slot 1, but every file is whole. Then prints the names separated by one
   // blank, without a newline.
-  void publish() const;
+  void publish();
 
  private:
   struct Slot {
     Kind kind = Kind::Empty;
+    std::unique_ptr<PendingFile> file;  // img's result file, img a view of its mapping
     CImg<double> img;
     bool transposed = false;  // img holds the transpose of the result
     double num = 0.0;
@@ -134,6 +140,8 @@ struct Command {
 
 // The rows of every built command (commands.cpp).
 const std::vector<Command>& command_table();
+// The row of a command name, found by one search of the menu; null for a
+// name that is not a command or whose operation is not built.
 const Command* find_command(const char* name);
 
 // The result file name of a slot.

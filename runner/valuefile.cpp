@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -400,6 +401,26 @@ CImg<double> GetImage(const char* path, QuarterTurn turn) {
   return read_image_body(f, head, turn);
 }
 
+CImg<double> GetImageInto(const char* path, const std::string& target, std::unique_ptr<PendingFile>& file) {
+  InputFile f(path);
+  const ImageHeader head = read_image_header(f);
+  // The file holds its planes slice by slice, an image channel by channel:
+  // the same order unless there are several of both.
+  if (head.count == 0 || f.is_stream() || (head.sz > 1 && head.sv > 1))
+    return read_image_body(f, head, QuarterTurn::Transposed);
+  auto out = std::make_unique<PendingFile>(target);
+  char* m = out->map(16 + head.count * sizeof(double));
+  if (!m) return read_image_body(f, head, QuarterTurn::Transposed);
+  // The file's header stands for the result of the same sizes.
+  const int32_t h[4] = {head.sy, head.sx, head.sv, head.sz};
+  std::memcpy(m, h, sizeof h);
+  double* values = reinterpret_cast<double*>(m + 16);  // 16 bytes keep the doubles aligned
+  read_span(f, values, static_cast<size_t>(head.count), "its header announces");
+  CImg<double> img(values, head.sy, head.sx, head.sz, head.sv, true);
+  file = std::move(out);
+  return img;
+}
+
 ConvArray GetArray(const char* path) {
   InputFile f(path);
   int32_t h[4];
@@ -445,69 +466,72 @@ double GetNumber(const char* path) {
 
 // ---- Writing ---------------------------------------------------------------
 
-PendingFile::PendingFile(const std::string& target) : target_(target) {
-  for (int attempt = 0; fd_ < 0; ++attempt) {
-    temp_ = target_ + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && (errno != EEXIST || attempt > 100))
-      throw ValueFileError(target_, "cannot create: " + errno_text());
-  }
+namespace {
+
+void put_header(char* m, int32_t sy, int32_t sx, int32_t sv, int32_t sz) {
+  const int32_t h[4] = {sy, sx, sv, sz};
+  std::memcpy(m, h, sizeof h);
 }
 
-PendingFile::~PendingFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!committed_) ::unlink(temp_.c_str());
+// The values of a result image mapped for writing, after the header.
+double* mapped_values(PendingFile& file, const CImg<double>& img) {
+  char* m = file.map(16 + img.size() * sizeof(double));
+  return m ? reinterpret_cast<double*>(m + 16) : nullptr;
 }
 
-void PendingFile::write(const void* bytes, size_t n) {
-  const char* p = static_cast<const char*>(bytes);
-  while (n > 0) {
-    const ssize_t put = ::write(fd_, p, std::min<size_t>(n, size_t(1) << 30));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw ValueFileError(target_, "cannot write: " + errno_text());
-    p += put;
-    n -= static_cast<size_t>(put);
-  }
+// Takes the whole pages of [begin, end) of a mapped result file out of the
+// process: their values stay in the file (the page cache), but a result
+// written from memory does not count twice in the run's resident size.
+// Returns where the pages dropped end: the next call of a series starts
+// there.
+const void* drop_pages(const void* begin, const void* end) {
+  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t b = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const uintptr_t e = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+  if (e <= b) return begin;
+  ::madvise(reinterpret_cast<void*>(b), e - b, MADV_DONTNEED);
+  return reinterpret_cast<const void*>(e);
 }
 
-void PendingFile::write_at(const void* bytes, size_t n, unsigned long long offset) {
-  const char* p = static_cast<const char*>(bytes);
-  while (n > 0) {
-    const ssize_t put = ::pwrite(fd_, p, std::min<size_t>(n, size_t(1) << 30), static_cast<off_t>(offset));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw ValueFileError(target_, "cannot write: " + errno_text());
-    p += put, offset += static_cast<unsigned long long>(put);
-    n -= static_cast<size_t>(put);
-  }
+// n doubles copied in slices of kChunk shared out over the threads.
+void copy_span(const double* src, double* dst, size_t n) {
+  parallel_ranges((n + kChunk - 1) / kChunk, n, [&](size_t s0, size_t s1) {
+    const void* kept = dst + s0 * kChunk;
+    for (size_t s = s0; s < s1; ++s) {
+      const size_t begin = s * kChunk, end = std::min(n, (s + 1) * kChunk);
+      std::memcpy(dst + begin, src + begin, (end - begin) * sizeof(double));
+      kept = drop_pages(kept, dst + end);
+    }
+  });
 }
 
-unsigned long long PendingFile::position() const {
-  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) throw ValueFileError(target_, "cannot write: " + errno_text());
-  return static_cast<unsigned long long>(at);
+// One plane stored row by row transposed into its place in a mapped file,
+// column by column; bands of columns are shared out over the threads.
+void put_plane(const double* plane, size_t w, size_t h, double* dst) {
+  if (w == 1 || h == 1) return copy_span(plane, dst, w * h);
+  const size_t cols = std::max<size_t>(1, band_columns(h)), bands = (w + cols - 1) / cols;  // 1: very tall planes
+  parallel_ranges(bands, w * h, [&](size_t b0, size_t b1) {
+    const void* kept = dst + b0 * cols * h;
+    for (size_t b = b0; b < b1; ++b) {
+      const size_t x0 = b * cols, k = std::min(cols, w - x0);
+      transpose(plane + x0, w, dst + x0 * h, h, h, k, false);
+      kept = drop_pages(kept, dst + (x0 + k) * h);
+    }
+  });
 }
 
-void PendingFile::seek(unsigned long long offset) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
-    throw ValueFileError(target_, "cannot write: " + errno_text());
-}
-
-void PendingFile::finish() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) throw ValueFileError(target_, "cannot write: " + errno_text());
-}
-
-void PendingFile::commit() {
-  if (fd_ >= 0) finish();
-  if (::rename(temp_.c_str(), target_.c_str()) != 0)
-    throw ValueFileError(target_, "cannot replace: " + errno_text());
-  committed_ = true;
-}
+}  // namespace
 
 void WriteTransposedImage(PendingFile& file, const CImg<double>& img) {
   if (img.is_empty()) return write_header(file, 0, 0, 0, 0);
   // The planes are in the file's order already.
+  if (double* values = mapped_values(file, img)) {
+    put_header(file.mapping(), img.width(), img.height(), img.spectrum(), img.depth());
+    const size_t n = plane_size(img);
+    for (int z = 0; z < img.depth(); ++z)
+      for (int v = 0; v < img.spectrum(); ++v, values += n) copy_span(img.data(0, 0, z, v), values, n);
+    return;
+  }
   write_header(file, img.width(), img.height(), img.spectrum(), img.depth());
   for (int z = 0; z < img.depth(); ++z)
     for (int v = 0; v < img.spectrum(); ++v) file.write(img.data(0, 0, z, v), plane_size(img) * sizeof(double));
@@ -517,6 +541,12 @@ void WriteImage(PendingFile& file, const CImg<double>& img) {
   const size_t w = img.width(), h = img.height();
   if (img.is_empty()) {
     write_header(file, 0, 0, 0, 0);
+    return;
+  }
+  if (double* values = mapped_values(file, img)) {
+    put_header(file.mapping(), img.height(), img.width(), img.spectrum(), img.depth());
+    for (int z = 0; z < img.depth(); ++z)
+      for (int v = 0; v < img.spectrum(); ++v, values += w * h) put_plane(img.data(0, 0, z, v), w, h, values);
     return;
   }
   write_header(file, img.height(), img.width(), img.spectrum(), img.depth());

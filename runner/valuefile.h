@@ -6,9 +6,10 @@
 // row by row but read column by column (see GetArray).
 #pragma once
 
-#include <stdexcept>
+#include <memory>
 #include <string>
 
+#include "core/pending_file.h"
 #include "datatypes.h"
 #include "image.h"
 
@@ -16,11 +17,7 @@ namespace zel {
 
 // A value file that cannot be read or written: what() is
 // "<file name>: <problem>".
-class ValueFileError : public std::runtime_error {
- public:
-  ValueFileError(const std::string& file, const std::string& problem)
-      : std::runtime_error(file + ": " + problem) {}
-};
+using ValueFileError = FileError;
 
 // The largest element count an image or array file may announce: counts are
 // formed in 32-bit arithmetic by the files' producers.
@@ -45,6 +42,17 @@ enum class QuarterTurn { None, Plus, Minus, Transposed };
 // the same checks and errors, and no more work than an unturned read.
 CImg<double> GetImage(const char* path, QuarterTurn turn);
 
+// GetImage(path, QuarterTurn::Transposed) read straight into the result file
+// of the same sizes for `target`: the file is created (a PendingFile), given
+// its whole size, mapped, and the input's header and values copied into it;
+// the image returned is a shared view of the mapped values, and `file` owns
+// the mapping. An operation that writes its result over that image fills the
+// result file in place. Where that cannot be done (an empty image, a stream,
+// a file of several slices and channels, whose planes are not in the image's
+// order, or a file system that cannot map the file) the image is read as
+// GetImage reads it and `file` is left empty.
+CImg<double> GetImageInto(const char* path, const std::string& target, std::unique_ptr<PendingFile>& file);
+
 // For commands that use only an image's sizes: the file is checked exactly
 // as GetImage checks it, but its pixels are not loaded. The image is shared
 // over a read-only mapping of zeros that takes no memory until read; the
@@ -66,31 +74,6 @@ ConvArray GetArray(const char* path);        // sy rows, sx columns; the last of
 CoOrdinate GetCoOrd(const char* path);       // two values, truncated toward zero
 RGBTriplet GetRGBTrip(const char* path);     // three values, truncated toward zero
 double GetNumber(const char* path);          // one value, unchanged
-
-// An output file under construction: created under a temporary name in the
-// target's folder and renamed onto the target by commit(), so that a reader
-// never sees a half-written file. Destroyed uncommitted, it removes itself.
-class PendingFile {
- public:
-  explicit PendingFile(const std::string& target);
-  ~PendingFile();
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-
-  void write(const void* bytes, size_t n);  // throws ValueFileError
-  // For writing the pieces of a large plane on several threads: write_at
-  // may be called concurrently; seek then moves the position past them.
-  void write_at(const void* bytes, size_t n, unsigned long long offset);
-  unsigned long long position() const;
-  void seek(unsigned long long offset);
-  void finish();                            // closes the file; throws on a failed close
-  void commit();                            // renames onto the target; throws on failure
-
- private:
-  std::string target_, temp_;
-  int fd_ = -1;
-  bool committed_ = false;
-};
 
 // Writers: each writes one value file into a PendingFile.
 void WriteImage(PendingFile& file, const CImg<double>& img);

@@ -4,54 +4,22 @@
 // reader reads them, so that both give the same values, and colour DICOM
 // files are written through it (dicom_writer.cpp).
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 #include <stdexcept>
 #include <string>
 
+#include "../core/pending_file.h"
 #include "../dll.h"
 #include "dicom_reader.h"
 #include "dicom_writer.h"
 
 namespace {
-
-// A name in the same folder as path, with the same extension, for writing
-// the file before it replaces path: "<stem>.tmp<pid><ext>".
-std::string temporary_sibling(const std::string& path) {
-  const auto [stem, ext] = zel::SplitExtension(path);
-  return stem + ".tmp" + std::to_string(::getpid()) + ext;
-}
-
-// Removes the temporary siblings of path that earlier saves, killed while
-// writing, left behind: those whose process no longer exists.
-void remove_dead_siblings(const std::string& path) {
-  namespace fs = std::filesystem;
-  const auto [stem, ext] = zel::SplitExtension(path);
-  const fs::path stem_path(stem);
-  const std::string prefix = stem_path.filename().string() + ".tmp";
-  fs::path folder = stem_path.parent_path();
-  if (folder.empty()) folder = ".";
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() + ext.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
-      continue;
-    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - ext.size());
-    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const long pid = std::strtol(digits.c_str(), nullptr, 10);
-    std::error_code gone;
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove(it->path(), gone);
-  }
-}
 
 // The image library's message with every mention of `from` replaced by `to`.
 std::string reason(const std::exception& e, const std::string& from, const std::string& to) {
@@ -116,9 +84,18 @@ ZEL_API void DicomOpenFunSingle(CImg<double>& out, const char* path) {
 ZEL_API void DicomSaveFun(const CImg<double>& in, const char* path) {
   if (!path || !*path) throw std::invalid_argument("no file name given");
   if (in.is_empty()) throw std::invalid_argument("cannot save an empty image");
-  const std::string target(path), temp = temporary_sibling(target);
+  const std::string target(path);
   const double top = format_ceiling(target);
-  remove_dead_siblings(target);
+  {
+    // Temporaries of earlier saves to this name that were killed while writing.
+    const std::filesystem::path where(target);
+    zel::RemoveDeadPendingFiles(where.parent_path().string(), {where.filename().string()},
+                                zel::PendingFile::Naming::KeepExtension);
+  }
+  // Written under "<stem>.tmp<pid><ext>" (the extension names the format),
+  // then renamed; removed if anything fails.
+  zel::PendingFile pending(target, zel::PendingFile::Naming::KeepExtension);
+  const std::string& temp = pending.temp();
   // A format of whole numbers gets values it can hold: clamped to 0..top,
   // NaN as 0 (the image library would convert the others with undefined
   // results).
@@ -137,11 +114,7 @@ ZEL_API void DicomSaveFun(const CImg<double>& in, const char* path) {
     else
       (mapped.is_empty() ? in : mapped).save(temp.c_str());
   } catch (const std::exception& e) {
-    std::remove(temp.c_str());
     throw std::runtime_error(target + ": cannot write: " + reason(e, temp, target));
   }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    throw std::runtime_error(target + ": cannot write the file");
-  }
+  pending.commit();
 }

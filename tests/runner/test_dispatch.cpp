@@ -17,6 +17,7 @@ TEST(CommandTable, EveryRowIsACommandOfTheMenuWithAPlausibleArgumentCount) {
   for (const zel::Command& c : zel::command_table()) {
     EXPECT_GE(zel::menu_index(c.name), zel::kFirstCommand) << c.name;
     EXPECT_TRUE(seen.insert(c.name).second) << c.name << " has two rows";
+    EXPECT_EQ(zel::find_command(c.name), &c) << c.name;  // the lookup by menu index finds this row
     const size_t n = std::strlen(c.inputs);
     EXPECT_TRUE(n >= 1 && n <= 5) << c.name;
     EXPECT_EQ(std::strspn(c.inputs, "ISNCKAP"), n) << c.name;
@@ -26,6 +27,8 @@ TEST(CommandTable, EveryRowIsACommandOfTheMenuWithAPlausibleArgumentCount) {
   EXPECT_STREQ(zel::kMenuItems[15], "GetWidth");
   EXPECT_STREQ(zel::kMenuItems[263], "VellFun");
   EXPECT_STREQ(zel::kMenuItems[264], "DICOMReadSingle");
+  EXPECT_EQ(zel::find_command("ImageInput"), nullptr);  // a value-port name
+  EXPECT_EQ(zel::find_command("getwidth"), nullptr);
 }
 
 TEST_F(Dispatch, NamesThatRunNothingExitQuietly) {
