@@ -1,28 +1,18 @@
 // Loading and saving image files, DICOM included.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "../support/temp_folder.h"
 #include "dll.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ImageFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char templ[] = "/tmp/zel_files_XXXXXX";
-    ASSERT_NE(::mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
-};
+using ImageFiles = zel_test::TempFolderTest;
 
 CImg<double> test_pattern(int w, int h, int depth, int channels) {
   CImg<double> img(w, h, depth, channels);

@@ -8,26 +8,21 @@
 #include <functional>
 #include <vector>
 
+#include "../support/images.h"
 #include "dll.h"
 
 namespace {
 
 using Filter = std::function<void(const CImg<double>&, CImg<double>&)>;
 
-// 5 x 5 x 4, v = x^2 + 2 y^2 + 3 z^2: increasing along every axis.
-CImg<double> quadratic() {
-  CImg<double> v(5, 5, 4, 1);
-  cimg_forXYZ(v, x, y, z) v(x, y, z) = x * x + 2.0 * y * y + 3.0 * z * z;
-  return v;
-}
-
+using zel_test::quadratic_volume;
 bool frame(const CImg<double>& v, int x, int y) {
   return x == 0 || y == 0 || x == v.width() - 1 || y == v.height() - 1;
 }
 
 // Checks every voxel: the input on the frame, want(x, y, z) elsewhere.
 void expect_filter(const Filter& f, const std::function<double(int, int, int)>& want, const char* name) {
-  const CImg<double> v = quadratic();
+  const CImg<double> v = quadratic_volume();
   CImg<double> out;
   f(v, out);
   ASSERT_TRUE(out.is_sameXYZC(v)) << name;
@@ -38,7 +33,7 @@ void expect_filter(const Filter& f, const std::function<double(int, int, int)>& 
 }
 
 TEST(Filters3D, HandWorkedOnAQuadratic) {
-  const CImg<double> v = quadratic();
+  const CImg<double> v = quadratic_volume();
   // The mean of (t + d)^2 over d = -1, 0, 1 is t^2 + 2/3; along z the block
   // repeats slice 0 below it and slice 3 above it: 3 (0 + 0 + 1) / 3 = 1
   // instead of 0 + 2, and 3 (4 + 9 + 9) / 3 = 22 instead of 27 + 2.
@@ -75,7 +70,7 @@ TEST(Filters3D, HandWorkedOnAQuadratic) {
 }
 
 TEST(Filters3D, LaplacianReadsZerosBeyondTheVolume) {
-  const CImg<double> v = quadratic();
+  const CImg<double> v = quadratic_volume();
   CImg<double> out;
   Laplacian3DFun(v, out);
   ASSERT_TRUE(out.is_sameXYZC(v));
@@ -168,7 +163,7 @@ TEST(Filters3D, OutputMayBeTheInput) {
       {"Conv3D", [&](const CImg<double>& i, CImg<double>& o) { Convolution3DFun(i, o, box); }},
       {"Mask3D", [](const CImg<double>& i, CImg<double>& o) { Mask3DFun(i, o, 1); }}};
   for (const auto& [name, f] : filters) {
-    CImg<double> v = quadratic(), apart;
+    CImg<double> v = quadratic_volume(), apart;
     f(v, apart);
     f(v, v);
     EXPECT_EQ(v, apart) << name;

@@ -14,20 +14,14 @@
 
 namespace {
 
-// 5 x 5 x 4, v = x^2 + 2 y^2 + 3 z^2: its second differences are 2, 4 and 6.
-CImg<double> quadratic() {
-  CImg<double> v(5, 5, 4, 1);
-  cimg_forXYZ(v, x, y, z) v(x, y, z) = x * x + 2.0 * y * y + 3.0 * z * z;
-  return v;
-}
-
+using zel_test::quadratic_volume;
 using zel_test::table;
 TEST(Convolution3D, SixNeighbourLaplacianCountsEveryTap) {
   // Below and above: the centre only; at the voxel: the in-slice cross around -6.
   const ConvArray lap = table(9, 3, {0, 0, 0, 0, 1, 0, 0, 0, 0,  //
                                       0, 1, 0, 1, -6, 1, 0, 1, 0,  //
                                       0, 0, 0, 0, 1, 0, 0, 0, 0});
-  const CImg<double> v = quadratic();
+  const CImg<double> v = quadratic_volume();
   CImg<double> out;
   Convolution3DFun(v, out, lap);
   ASSERT_TRUE(out.is_sameXYZC(v));
@@ -41,7 +35,7 @@ TEST(Convolution3D, SixNeighbourLaplacianCountsEveryTap) {
 }
 
 TEST(Convolution3D, TheFirstPlanesSumDivides) {
-  const CImg<double> v = quadratic();
+  const CImg<double> v = quadratic_volume();
   CImg<double> out;
   // Box of ones in the middle plane only, first plane summing to s.
   const auto with_first = [](std::vector<double> first) {
@@ -67,7 +61,7 @@ TEST(Convolution3D, TheFirstPlanesSumDivides) {
 }
 
 TEST(Convolution3D, ShapesOutsideTheLimitAreRefused) {
-  const CImg<double> v = quadratic();
+  const CImg<double> v = quadratic_volume();
   CImg<double> out;
   for (const ConvArray& k : {table(3, 3, std::vector<double>(9, 1.0)), table(7, 2, std::vector<double>(14, 1.0)),
                              table(9, 10, std::vector<double>(90, 1.0)), table(12, 3, std::vector<double>(36, 1.0)),
@@ -115,7 +109,7 @@ std::vector<double> box_averaged_weights(double sigma, int r) {
 }
 
 TEST(Gauss3D, MatchesTheDirectSumWithEdgeVoxelsRepeated) {
-  const CImg<double> v = quadratic();
+  const CImg<double> v = quadratic_volume();
   CImg<double> out;
   // sigma 0.5: exp(-4 / 0.5) is below 0.005 at u = 2, so r = 1; sigma 2: r = 6, wider than the volume.
   for (const auto& [sigma, r] : {std::pair<double, int>{0.5, 1}, {2.0, 6}}) {
@@ -151,7 +145,7 @@ TEST(Gauss3D, RadiusRule) {
 }
 
 TEST(Gauss3D, SigmaWithoutAWidthGivesACopy) {
-  const CImg<double> v = quadratic();
+  const CImg<double> v = quadratic_volume();
   CImg<double> out;
   for (double sigma : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
     Gauss3DFun(v, out, sigma);
@@ -196,7 +190,7 @@ TEST(LocalExtrema, WindowsOfEverySizeAgainstBruteForce) {
 }
 
 TEST(LocalExtrema, HandWorkedThreeByThree) {
-  const CImg<double> v = quadratic();  // increasing in x, y and z
+  const CImg<double> v = quadratic_volume();  // increasing in x, y and z
   CImg<double> lo, hi;
   LocalMinimaFun(v, lo, 3);
   LocalMaximaFun(v, hi, 3);
@@ -208,7 +202,7 @@ TEST(LocalExtrema, HandWorkedThreeByThree) {
 }
 
 TEST(Mask3D, ZeroesTheFacesNDeep) {
-  const CImg<double> v = quadratic() + 1.0;  // no voxel is 0
+  const CImg<double> v = quadratic_volume() + 1.0;  // no voxel is 0
   CImg<double> out;
   Mask3DFun(v, out, 1);
   cimg_forXYZ(out, x, y, z) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../support/images.h"
+#include "../support/temp_folder.h"
 #include "protocol.h"
 #include "valuefile.h"
 
@@ -54,17 +55,8 @@ inline std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/zel_runner_XXXXXX";
-    ASSERT_NE(::mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path path(const std::string& name) const { return dir_ / name; }
-
   RunResult run(const std::vector<std::string>& args) const {
     // ZEL_RUN_WRAPPER (for example a valgrind command line) runs the runner under a checker.
     const char* wrapper = std::getenv("ZEL_RUN_WRAPPER");
@@ -147,7 +139,6 @@ class RunnerTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
   int time_limit_ = 0;  // seconds a run may take (0: no limit)
 };
 

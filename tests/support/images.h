@@ -82,6 +82,14 @@ inline CImg<double> uniform_image(int w, int h, int d, int c, unsigned seed, dou
   return img;
 }
 
+// 5 x 5 x 4, v = x^2 + 2 y^2 + 3 z^2: increasing along every axis, its
+// second differences 2, 4 and 6.
+inline CImg<double> quadratic_volume() {
+  CImg<double> v(5, 5, 4, 1);
+  cimg_forXYZ(v, x, y, z) v(x, y, z) = x * x + 2.0 * y * y + 3.0 * z * z;
+  return v;
+}
+
 // Whole levels below `levels` without symmetry in x, y, slices or channels.
 inline CImg<double> asymmetric_image(int w, int h, int d, int c, int levels = 256) {
   CImg<double> img(w, h, d, c);
