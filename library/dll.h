@@ -246,7 +246,8 @@ ZEL_API void GaussFun(const CImg<double>& in, CImg<double>& out, double sigma);
 // 3x3 maximum; outside pixels count as 0, so the border is computed too.
 // out may be in.
 ZEL_API void LargestIntensityNeighbourFun(const CImg<double>& in, CImg<double>& out);
-// 3x3 mean / median (19-exchange sorting network) / (min + max) / 2.
+// 3x3 mean / median (19-exchange sorting network) / (min + max) / 2. out may
+// be in.
 ZEL_API void LowPassFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void MedianFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void MidpointFun(const CImg<double>& in, CImg<double>& out);
@@ -277,7 +278,7 @@ ZEL_API void CannyFun(const CImg<double>& in, CImg<double>& edges, CImg<double>&
 // Frei-Chen: centre weight sqrt(2), not normalised (on Sobel's scale), then
 // truncated; Prewitt: weight 1, truncated; Sobel: weight 2, not truncated.
 // Roberts: sqrt((I(x,y) - I(x+1,y+1))^2 + (I(x+1,y) - I(x,y+1))^2) at the 2x2
-// block's top-left pixel.
+// block's top-left pixel. out may be in.
 ZEL_API void FreiChenFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void PrewittFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void RobertsFun(const CImg<double>& in, CImg<double>& out);
