@@ -75,7 +75,9 @@ CoOrdinate GetCoOrd(const char* path);       // two values, truncated toward zer
 RGBTriplet GetRGBTrip(const char* path);     // three values, truncated toward zero
 double GetNumber(const char* path);          // one value, unchanged
 
-// Writers: each writes one value file into a PendingFile.
+// Writers: each writes one value file into a fresh PendingFile. An image
+// file is given its whole size first and filled through a mapping (written
+// where the file system cannot map it).
 void WriteImage(PendingFile& file, const CImg<double>& img);
 // img holds the transpose of every plane (an image read
 // QuarterTurn::Transposed): written as the untransposed image's file.

@@ -102,11 +102,9 @@ inline const CImg<double>& input_aside(const CImg<double>& in, const CImg<double
   return input_aside(in, {&out}, keep);
 }
 
-// The width of the integers that index pixels or hold per-pixel counts
-// (queues, stacks, work words, distance maps): returns f(T()) with T the
-// 32-bit type when every value to be held, up to `largest`, fits it, else
-// the 64-bit type; unsigned unless Signed. 32 bits halve the memory those
-// buffers take and move on every image that allows them.
+// The width of the integers that hold pixel indices or distances (queues,
+// stacks, work words, distance maps): f(T()) with T of 32 bits when `largest`
+// fits it (half the memory), else of 64; unsigned unless Signed.
 template <bool Signed = false, class F>
 decltype(auto) with_index_type(uint64_t largest, F&& f) {
   using Narrow = std::conditional_t<Signed, int32_t, uint32_t>;

@@ -20,22 +20,14 @@ constexpr double kWhite = 255.0;
 // its position, never a fault. One compare and select, which a loop turns
 // into one vector instruction. Function objects, so that each serves both as
 // a call, smin(a, b), and as the combine argument of the extreme filters.
-struct SMin {
-  constexpr double operator()(double a, double b) const { return a < b ? a : b; }
-};
-struct SMax {
-  constexpr double operator()(double a, double b) const { return a > b ? a : b; }
-};
+struct SMin { constexpr double operator()(double a, double b) const { return a < b ? a : b; } };
+struct SMax { constexpr double operator()(double a, double b) const { return a > b ? a : b; } };
 inline constexpr SMin smin{};
 inline constexpr SMax smax{};
 // smin / smax where a NaN loses to a number (a NaN comes out only when both
 // are NaN): the volume extremes, where a NaN voxel never hides its neighbours.
-struct SMinNum {
-  constexpr double operator()(double a, double b) const { return a < b || b != b ? a : b; }
-};
-struct SMaxNum {
-  constexpr double operator()(double a, double b) const { return a > b || b != b ? a : b; }
-};
+struct SMinNum { constexpr double operator()(double a, double b) const { return a < b || b != b ? a : b; } };
+struct SMaxNum { constexpr double operator()(double a, double b) const { return a > b || b != b ? a : b; } };
 inline constexpr SMinNum smin_num{};
 inline constexpr SMaxNum smax_num{};
 // The names the 3x3 extreme filters use.
