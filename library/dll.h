@@ -246,8 +246,8 @@ ZEL_API void GaussFun(const CImg<double>& in, CImg<double>& out, double sigma);
 // 3x3 maximum; outside pixels count as 0, so the border is computed too.
 // out may be in.
 ZEL_API void LargestIntensityNeighbourFun(const CImg<double>& in, CImg<double>& out);
-// 3x3 mean / median (19-exchange sorting network) / (min + max) / 2. out may
-// be in.
+// 3x3 mean / median (19-exchange sorting network) / (min + max) / 2.
+// out may be in.
 ZEL_API void LowPassFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void MedianFun(const CImg<double>& in, CImg<double>& out);
 ZEL_API void MidpointFun(const CImg<double>& in, CImg<double>& out);
