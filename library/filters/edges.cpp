@@ -288,8 +288,7 @@ void canny_plane(const double* src, double sigma, double* edges, double* dirs, s
   std::fill_n(states + n - w, w, kNone);
   std::fill_n(dirs, w, 0.0);
   std::fill_n(dirs + (h - 1) * w, w, 0.0);
-  if (n <= UINT32_MAX) hysteresis_bands<uint32_t>(states, w, h);
-  else hysteresis_bands<size_t>(states, w, h);
+  with_index_type(n, [&](auto index) { hysteresis_bands<decltype(index)>(states, w, h); });
   parallel_ranges(h, w * h, [&](size_t b0, size_t b1) {
     std::vector<double> line(w);
     for (size_t y = b0; y < b1; ++y) {
