@@ -49,10 +49,11 @@ class Toolbox:
     def close(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def run(self, command, *images, extra=()):
-        """Runs command on the 2-D images (written as value files, in order)
-        followed by the extra arguments (numbers, as value files too); returns
-        the result planes of the first slice and channel, one per result."""
+    def run(self, command, *images, extra=(), whole=False):
+        """Runs command on the 2-D images or 3-D volumes (written as value
+        files, in order) followed by the extra arguments (numbers, as value
+        files too); returns the result planes of the first slice and channel,
+        one per result, or with whole the results [slice][channel][row][column]."""
         args = []
         for i, image in enumerate(list(images) + [np.array([[v]]) for v in extra]):
             name = os.path.join(self.work, "in%d.kqmat" % i)
@@ -63,7 +64,8 @@ class Toolbox:
         if done.returncode != 0 or done.stderr:
             raise RuntimeError("%s failed (%d): %s" % (command, done.returncode, done.stderr))
         names = done.stdout.split(" ")
-        return [read_value_file(os.path.join(self.work, n))[0, 0] for n in names]
+        results = [read_value_file(os.path.join(self.work, n)) for n in names]
+        return results if whole else [r[0, 0] for r in results]
 
 
 class ToolboxTestCase(unittest.TestCase):
